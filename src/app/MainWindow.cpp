@@ -1,0 +1,317 @@
+#include "app/MainWindow.h"
+
+#include "app/CommandToolbar.h"
+#include "app/FontList.h"
+#include "app/MainMenu.h"
+#include "app/Settings.h"
+#include "app/StatusBar.h"
+#include "components/Twips.h"
+#include "documents/FilesBar.h"
+#include "tools_panel/PanelTitleBar.h"
+#include "tools_panel/ToolsPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace tesmyr {
+
+namespace {
+
+const QStringList &filterPatterns()
+{
+    static const QStringList patterns = {
+        QStringLiteral("*.htm;*.html;*.shtml;*.shtm;*.stm;*.asp;*.aspx;*.css"),
+        QStringLiteral("*.txt"),
+        QStringLiteral("*.*"),
+    };
+    return patterns;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tesmyr"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/AppIcon.svg")));
+    resize(Twips::toPixelsX(designWidthTwips, this), Twips::toPixelsY(designHeightTwips, this));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdi);
+
+    m_menu = new MainMenu(menuBar(), mainMenuTable());
+    connectMenu();
+    buildToolbars();
+
+    m_toolsPanel = new ToolsPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_toolsPanel);
+
+    m_statusBar = new StatusBar(this);
+    setStatusBar(m_statusBar);
+
+    m_memoryTimer = new QTimer(this);
+    m_memoryTimer->setObjectName(QStringLiteral("TimerMemoryStatus"));
+    m_memoryTimer->setInterval(1000);
+    connect(m_memoryTimer, &QTimer::timeout, m_statusBar, &StatusBar::refreshMemory);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbars()
+{
+    m_toolbar2 = new CommandToolbar(standardToolbar(), this);
+    m_toolbar1 = new CommandToolbar(formattingToolbar(), this);
+    m_toolbar3 = new CommandToolbar(viewsToolbar(), this);
+    m_filesBar = new FilesBar(this);
+    for (QToolBar *bar : {static_cast<QToolBar *>(m_toolbar2), static_cast<QToolBar *>(m_toolbar1),
+                          static_cast<QToolBar *>(m_toolbar3)}) {
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        if (bar != m_toolbar2)
+            addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_filesBar);
+    buildStyleCombos();
+}
+
+void MainWindow::buildStyleCombos()
+{
+    QWidget *holder = m_toolbar1->placeholder(QStringLiteral("Style"));
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const ComboSpec &spec : formattingCombos()) {
+        auto *combo = new QComboBox(holder);
+        combo->setObjectName(QString::fromLatin1(spec.name));
+        combo->setToolTip(QString::fromLatin1(spec.toolTip));
+        combo->setFixedWidth(Twips::toPixelsX(spec.widthTwips, this));
+        combo->setEditable(false);
+        layout->addWidget(combo);
+        if (combo->objectName() == QLatin1String("StyleCombo"))
+            m_styleCombo = combo;
+        else if (combo->objectName() == QLatin1String("FontCombo"))
+            m_fontCombo = combo;
+        else
+            m_fontSizeCombo = combo;
+    }
+    layout->addStretch(1);
+}
+
+void MainWindow::connectMenu()
+{
+    connect(m_menu, &MainMenu::triggered, this, &MainWindow::onMenuItem);
+    setMenuCommand(QStringLiteral("mnuFileNew"), [this] { loadNewDoc(); });
+    setMenuCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
+    setMenuCommand(QStringLiteral("mnuViewStatusBar"), [this] {
+        // The action has already flipped its check mark.
+        m_statusBar->setVisible(m_menu->item(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    });
+    setMenuCommand(QStringLiteral("mnuToolsWindow"), [this] {
+        const bool shown = m_menu->item(QStringLiteral("mnuToolsWindow"))->isChecked();
+        setToolsPanelShown(shown);
+        Settings::writeBoolean(QStringLiteral("RightPan"), shown);
+    });
+}
+
+void MainWindow::setMenuCommand(const QString &name, std::function<void()> command)
+{
+    m_menuCommands.insert(name, std::move(command));
+}
+
+void MainWindow::onMenuItem(const QString &name)
+{
+    if (const auto command = m_menuCommands.value(name))
+        command();
+    else if (m_menu->isPlaceholder(name))
+        QMessageBox::information(this, Settings::applicationName(), MainMenu::placeholderText(name));
+}
+
+void MainWindow::load()
+{
+    // 1. Position and size.
+    restoreGeometry();
+    // 2. View > Tools Window check mark.
+    if (const auto shown = Settings::readBoolean(QStringLiteral("RightPan")))
+        m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(*shown);
+    // 3. Selected tab of the tools panel.
+    if (const auto tab = Settings::readNumber(QStringLiteral("RightPanTab"));
+        tab && *tab >= 0 && *tab < m_toolsPanel->tabs()->count())
+        m_toolsPanel->tabs()->setCurrentIndex(*tab);
+    // 4. The HTML tree's options.
+    if (const auto value = Settings::readNumber(QStringLiteral("chkExpandAll")))
+        ToolsPanel::setCheckValue(m_toolsPanel->expandAllBox(), *value);
+    if (const auto value = Settings::readNumber(QStringLiteral("chkAttributes")))
+        ToolsPanel::setCheckValue(m_toolsPanel->attributesBox(), *value);
+    // 5. Docking edge of the files bar.
+    if (const auto align = Settings::readNumber(QStringLiteral("FilesBarAlign")))
+        setFilesBarAlign(*align);
+    // 6. Width, edge and visibility of the tools panel.
+    if (const auto width = Settings::readNumber(QStringLiteral("RightPanWidth")); width && *width >= 0)
+        resizeDocks({m_toolsPanel}, {Twips::toPixelsX(*width, this)}, Qt::Horizontal);
+    if (const auto edge = Settings::readNumber(QStringLiteral("RightPanAlign")))
+        setToolsPanelEdge(*edge);
+    if (const auto shown = Settings::readBoolean(QStringLiteral("RightPan")))
+        setToolsPanelShown(*shown);
+    // 7. The panel lays out its tabs through its own layouts whenever it changes size.
+    // 8, 9. Font and size lists; selecting the first entry runs the combos' choice handlers.
+    fillFontList();
+    fillSizeList();
+    // 10, 11. The first document window.
+    loadNewDoc();
+    // 12. HTML tree.
+    refreshTree();
+    // 13. Free-memory panel.
+    m_memoryTimer->start();
+    // 14. File filters.
+    m_toolsPanel->addFilterPatterns(filterPatterns());
+    // 15. Attribute list columns.
+    m_toolsPanel->addPropertyColumns(
+        {QStringLiteral("Property"), QStringLiteral("Value"), QStringLiteral("#")});
+    // 16. The panel's inner edge is dragged through the dock separator of the main window.
+    // 17. The files bar as low as its button picture allows.
+    m_filesBar->setIconSize(QSize(16, 16));
+    m_filesBar->setFixedHeight(m_filesBar->sizeHint().height());
+    // 18. Title gradient.
+    m_toolsPanel->titleBar()->update();
+    // 19. Tab strip height.
+    m_filesBar->fitTabStripHeight();
+}
+
+bool MainWindow::restoreGeometry()
+{
+    QRect bounds(pos(), size());
+    const auto left = Settings::readNumber(QStringLiteral("MainLeft"));
+    if (left)
+        bounds.moveLeft(Twips::toPixelsX(*left, this));
+    const auto top = Settings::readNumber(QStringLiteral("MainTop"));
+    if (top)
+        bounds.moveTop(Twips::toPixelsY(*top, this));
+    const auto width = Settings::readNumber(QStringLiteral("MainWidth"));
+    if (width && *width >= 0)
+        bounds.setWidth(Twips::toPixelsX(*width, this));
+    const auto height = Settings::readNumber(QStringLiteral("MainHeight"));
+    if (height && *height >= 0)
+        bounds.setHeight(Twips::toPixelsY(*height, this));
+    move(bounds.topLeft());
+    resize(bounds.size());
+    return left && top && width && height;
+}
+
+void MainWindow::fillFontList()
+{
+    m_fontCombo->addItems(sortedFontNames());
+    if (m_fontCombo->count() > 0)
+        m_fontCombo->setCurrentIndex(0);
+}
+
+void MainWindow::fillSizeList()
+{
+    for (int size = 1; size <= 7; ++size)
+        m_fontSizeCombo->addItem(QString::number(size));
+    m_fontSizeCombo->setCurrentIndex(0);
+}
+
+int MainWindow::filesBarAlign() const
+{
+    return toolBarArea(m_filesBar) == Qt::BottomToolBarArea ? FilesBarBottom : FilesBarTop;
+}
+
+bool MainWindow::setFilesBarAlign(int align)
+{
+    if (align != FilesBarTop && align != FilesBarBottom)
+        return false;
+    const bool visible = m_filesBar->isVisibleTo(this);
+    removeToolBarBreak(m_filesBar);
+    removeToolBar(m_filesBar);
+    if (align == FilesBarTop) {
+        addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, m_filesBar);
+    } else {
+        addToolBar(Qt::BottomToolBarArea, m_filesBar);
+    }
+    m_filesBar->setVisible(visible || !isVisible());
+    return true;
+}
+
+int MainWindow::toolsPanelEdge() const
+{
+    return dockWidgetArea(m_toolsPanel) == Qt::LeftDockWidgetArea ? ToolsPanel::LeftEdge
+                                                                    : ToolsPanel::RightEdge;
+}
+
+bool MainWindow::setToolsPanelEdge(int edge)
+{
+    if (edge != ToolsPanel::LeftEdge && edge != ToolsPanel::RightEdge)
+        return false;
+    const int width = m_toolsPanel->width();
+    addDockWidget(edge == ToolsPanel::LeftEdge ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
+                  m_toolsPanel);
+    resizeDocks({m_toolsPanel}, {width}, Qt::Horizontal);
+    return true;
+}
+
+void MainWindow::setToolsPanelShown(bool shown)
+{
+    m_toolsPanel->setVisible(shown);
+    m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(shown);
+}
+
+void MainWindow::loadNewDoc()
+{
+    // Document windows come with the document registry; until then there is nothing to open.
+}
+
+void MainWindow::refreshTree()
+{
+    // Without an active document window the tree has nothing to show.
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_filesBar->layoutTabStrip(frameGeometry().width());
+}
+
+void MainWindow::saveLayout()
+{
+    if (isMinimized())
+        return;
+    Settings::writeNumber(QStringLiteral("MainLeft"), Twips::fromPixelsX(pos().x(), this));
+    Settings::writeNumber(QStringLiteral("MainTop"), Twips::fromPixelsY(pos().y(), this));
+    Settings::writeNumber(QStringLiteral("MainWidth"), Twips::fromPixelsX(width(), this));
+    Settings::writeNumber(QStringLiteral("MainHeight"), Twips::fromPixelsY(height(), this));
+    Settings::writeNumber(QStringLiteral("RightPanWidth"), Twips::fromPixelsX(m_toolsPanel->width(), this));
+    Settings::writeNumber(QStringLiteral("chkExpandAll"), ToolsPanel::checkValue(m_toolsPanel->expandAllBox()));
+    Settings::writeNumber(QStringLiteral("chkAttributes"), ToolsPanel::checkValue(m_toolsPanel->attributesBox()));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing cannot be refused: documents close first, then the layout is saved and every
+    // other window (browser windows) goes with the main window.
+    if (!m_closing) {
+        m_closing = true;
+        m_mdi->closeAllSubWindows();
+        saveLayout();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != this && window->isVisible())
+                window->close();
+    }
+    event->accept();
+}
+
+} // namespace tesmyr

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QComboBox;
+class QMdiArea;
+class QTimer;
+
+namespace tesmyr {
+
+class CommandToolbar;
+class FilesBar;
+class MainMenu;
+class StatusBar;
+class ToolsPanel;
+
+// frmMain: the one main window. It builds its menus, toolbars, files bar, tools panel and
+// status bar from their tables, restores the layout in load(), lays out the files bar on
+// resize and saves the layout when it closes. Commands live in the controllers it composes.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int designWidthTwips = 9690;
+    static constexpr int designHeightTwips = 6690;
+    enum FilesBarAlign { FilesBarTop = 1, FilesBarBottom = 2 };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps, each on its own: a step that fails leaves its control as built.
+    void load();
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    MainMenu *mainMenu() const { return m_menu; }
+    CommandToolbar *toolbar1() const { return m_toolbar1; }
+    CommandToolbar *toolbar2() const { return m_toolbar2; }
+    CommandToolbar *toolbar3() const { return m_toolbar3; }
+    FilesBar *filesBar() const { return m_filesBar; }
+    ToolsPanel *toolsPanel() const { return m_toolsPanel; }
+    StatusBar *statusBarPanels() const { return m_statusBar; }
+    QComboBox *styleCombo() const { return m_styleCombo; }
+    QComboBox *fontCombo() const { return m_fontCombo; }
+    QComboBox *fontSizeCombo() const { return m_fontSizeCombo; }
+    QTimer *memoryTimer() const { return m_memoryTimer; }
+
+    int filesBarAlign() const;
+    bool setFilesBarAlign(int align);
+    int toolsPanelEdge() const;
+    bool setToolsPanelEdge(int edge);
+    void setToolsPanelShown(bool shown);
+
+    // Creates a new empty document window.
+    void loadNewDoc();
+    // Rebuilds the HTML tree of the active document.
+    void refreshTree();
+
+    // Registers the command of a menu item; items without one are shown and do nothing.
+    void setMenuCommand(const QString &name, std::function<void()> command);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildToolbars();
+    void buildStyleCombos();
+    void connectMenu();
+    void onMenuItem(const QString &name);
+    void saveLayout();
+
+    bool restoreGeometry();
+    void fillFontList();
+    void fillSizeList();
+
+    QMdiArea *m_mdi = nullptr;
+    MainMenu *m_menu = nullptr;
+    CommandToolbar *m_toolbar1 = nullptr;
+    CommandToolbar *m_toolbar2 = nullptr;
+    CommandToolbar *m_toolbar3 = nullptr;
+    FilesBar *m_filesBar = nullptr;
+    ToolsPanel *m_toolsPanel = nullptr;
+    StatusBar *m_statusBar = nullptr;
+    QComboBox *m_styleCombo = nullptr;
+    QComboBox *m_fontCombo = nullptr;
+    QComboBox *m_fontSizeCombo = nullptr;
+    QTimer *m_memoryTimer = nullptr;
+    QHash<QString, std::function<void()>> m_menuCommands;
+    bool m_closing = false;
+};
+
+} // namespace tesmyr

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+
+namespace tesmyr {
+
+// The main window's menu bar as data; MenuBuilder makes the widgets from it.
+struct MenuItemSpec
+{
+    enum Flag {
+        None = 0,
+        Separator = 1,
+        Hidden = 2,
+        Checkable = 4,
+        Checked = 8,
+        // Shows "Add '<name>_Click' code." until the command is written.
+        Placeholder = 16,
+    };
+
+    const char *name;
+    const char *caption;
+    const char *shortcut;
+    int flags;
+};
+
+struct MenuSpec
+{
+    const char *name;
+    const char *caption;
+    QList<MenuItemSpec> items;
+};
+
+const QList<MenuSpec> &mainMenuTable();
+
+} // namespace tesmyr
