@@ -1,6 +1,9 @@
 #include "app/ShellCommands.h"
 
+#include "app/AboutDialog.h"
+#include "app/HelpContents.h"
 #include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
 #include "app/WindowArranger.h"
 
 namespace tesmyr {
@@ -23,8 +26,12 @@ ShellCommands::ShellCommands(MainWindow *window) : QObject(window), m_window(win
 }
 
 void ShellCommands::openWebBrowser() {}
-void ShellCommands::showAbout() {}
-void ShellCommands::showOptions() {}
-void ShellCommands::showHelpContents() {}
+
+void ShellCommands::showAbout() { AboutDialog::showModal(m_window); }
+
+void ShellCommands::showOptions() { OptionsDialog::showModal(m_window); }
+
+// No help file ships with the program, so the command explains that.
+void ShellCommands::showHelpContents() { HelpContents::show(m_window, QString()); }
 
 } // namespace tesmyr
