@@ -1,5 +1,7 @@
 #include "components/WebEngineEnvironment.h"
 
+#include "components/PageStore.h"
+
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <unistd.h>
@@ -9,6 +11,7 @@ namespace tesmyr {
 void prepareWebEngineEnvironment()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PageStore::registerScheme();
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace tesmyr {
+
+// The page of a visual editor. It only goes where the editor sends it: links, form posts and
+// page attempts to navigate or open windows are refused, whatever the mode.
+class EditorPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit EditorPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    // Lets the next main-frame navigation to this address through.
+    void allowNavigation(const QUrl &url) { m_allowed = url; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                  const QString &source) override;
+
+private:
+    QUrl m_allowed;
+};
+
+} // namespace tesmyr

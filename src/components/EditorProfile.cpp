@@ -1,0 +1,64 @@
+#include "components/EditorProfile.h"
+
+#include "components/PageSchemeHandler.h"
+#include "components/PageStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace tesmyr {
+
+namespace {
+
+QString readResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing resource %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+QWebEngineProfile *EditorProfile::instance()
+{
+    static QWebEngineProfile *profile = nullptr;
+    if (profile)
+        return profile;
+    // Off the record: nothing of an edited page is cached on disk.
+    profile = new QWebEngineProfile(QCoreApplication::instance());
+    profile->installUrlSchemeHandler(PageStore::scheme(), new PageSchemeHandler(profile));
+
+    QWebEngineSettings *settings = profile->settings();
+    // Page scripts never run in an editor; our layer lives in the isolated application world,
+    // which this switch does not reach.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+
+    QWebEngineScript layer;
+    layer.setName(QStringLiteral("tesmyr-editing-layer"));
+    layer.setWorldId(QWebEngineScript::ApplicationWorld);
+    layer.setInjectionPoint(QWebEngineScript::DocumentReady);
+    layer.setRunsOnSubFrames(false);
+    // One function scope around our files keeps their names out of the world's globals.
+    QString source = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    source += QStringLiteral("\n(function () {\n'use strict';\n");
+    for (const char *file : {"history.js", "state.js", "page.js", "commands.js", "editor.js"})
+        source += readResource(QStringLiteral(":/editor/") + QLatin1String(file)) + QLatin1Char('\n');
+    source += QStringLiteral("})();\n");
+    layer.setSourceCode(source);
+    profile->scripts()->insert(layer);
+    return profile;
+}
+
+} // namespace tesmyr

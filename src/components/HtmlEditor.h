@@ -1,0 +1,146 @@
+#pragma once
+
+#include "components/EditCommand.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+class QWebChannel;
+class QWebEngineView;
+
+namespace tesmyr {
+
+class EditorBridge;
+class EditorPage;
+class SelectionFrame;
+
+// The visual editor of a document: a web view whose page is edited by our own layer in the
+// page's isolated script world. Page scripts never run here. The layer pushes the state the
+// toolbars need with every change, so queryStatus answers without asking the page.
+class HtmlEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HtmlEditor(QWidget *parent = nullptr);
+    ~HtmlEditor() override;
+
+    // --- Commands -------------------------------------------------------------------------
+    int queryStatus(int code) const;
+    // Runs a command on the selection; GET commands return their value (font name, size,
+    // block format, colour text, the list of block format names).
+    QVariant execCommand(int code, int option = EditCommand::DontPromptUser, const QVariant &argument = {});
+
+    // --- The page -------------------------------------------------------------------------
+    // Replaces the page; documentComplete follows when it is ready.
+    void setDocumentHtml(const QString &html);
+    // Serializes the page. Waits for the page's answer (processing events) at most `timeoutMs`.
+    QString documentHtml(int timeoutMs = 30000);
+    // The file the page belongs to; relative addresses in it resolve against its folder.
+    void setDocumentFile(const QString &filePath);
+    QString documentFile() const { return m_documentFile; }
+    void loadUrl(const QUrl &url);
+    bool isBusy() const { return m_busy; }
+    // Waits until the page is loaded and the editing layer has answered.
+    bool waitUntilReady(int timeoutMs = 30000);
+
+    bool browseMode() const { return m_browseMode; }
+    void setBrowseMode(bool on);
+    void refresh();
+    void printDocument();
+
+    bool showBorders() const { return m_showBorders; }
+    void setShowBorders(bool on);
+    bool showDetails() const { return m_showDetails; }
+    void setShowDetails(bool on);
+    bool snapToGrid() const { return m_snapToGrid; }
+    void setSnapToGrid(bool on);
+    int snapToGridX() const { return m_gridX; }
+    void setSnapToGridX(int pixels);
+    int snapToGridY() const { return m_gridY; }
+    void setSnapToGridY(int pixels);
+
+    // Inside a showContextMenu handler: the items to show (an empty text is a separator;
+    // state 0 normal, 2 greyed).
+    void setContextMenu(const QStringList &texts, const QList<int> &states);
+
+    // --- Page operations ------------------------------------------------------------------
+    // "None" (a caret), "Text" or "Control" (a selected image, form field or positioned block).
+    QString selectionType() const;
+    // Characters of page text before the selection start; 0 for a control selection.
+    int caretOffset();
+    // Outer HTML of the element holding the caret, or the common parent of the selected controls.
+    QString caretElementHtml();
+    // The element at the selection: {sourceIndex, tagName, attributes: [{name, value}]}.
+    QJsonObject elementAtSelection();
+    // Every element: {sourceIndex, tagName, attributes: [...], children: [...]}, from the root.
+    QJsonObject elementTree();
+    QVariant elementAttribute(int sourceIndex, const QString &name);
+    bool setElementAttribute(int sourceIndex, const QString &name, const QString &value);
+    // Replaces the selection with the HTML; refused (false) for a control selection.
+    bool pasteHtml(const QString &html);
+    // Focuses the element, scrolls it into view, selects its text and clicks it.
+    bool selectElement(int sourceIndex);
+    // Caret `offset` characters after the body start, selection extended to the sentence end.
+    bool selectSentenceAt(int offset);
+    // Selects the page text from character `start` to `end`, counted as caretOffset counts.
+    bool selectText(int start, int end);
+    bool queryCommandEnabled(const QString &command);
+    QVariant queryCommandValue(const QString &command);
+    bool pageExecCommand(const QString &command, bool showUi = false, const QVariant &value = {});
+
+    // The state last pushed by the page (statuses, font, selection).
+    QJsonObject state() const { return m_state; }
+    // The web view, for the parts of the system that only place or focus it.
+    QWidget *view() const;
+
+signals:
+    void documentComplete();
+    void displayChanged();
+    void showContextMenu(int x, int y);
+    void contextMenuAction(int index);
+    void mouseMoved(int clientX, int clientY);
+    void clicked(int x, int y);
+    void mouseReleased();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QJsonValue call(const QString &operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
+    void send(const QString &operation, const QJsonObject &arguments = {});
+    void acceptState(const QJsonObject &state);
+    QJsonObject pushedPageCommand(const QString &command) const;
+    void applyViewOptions();
+    void loadPage(const QUrl &url);
+    void onContextMenu(int x, int y);
+    QVariant runDialogCommand(int code);
+
+    QWebEngineView *m_view = nullptr;
+    EditorPage *m_page = nullptr;
+    QWebChannel *m_channel = nullptr;
+    EditorBridge *m_bridge = nullptr;
+    SelectionFrame *m_frame = nullptr;
+    QString m_host;
+    QString m_documentFile;
+    QUrl m_pageUrl;
+    QJsonObject m_state;
+    qint64 m_stateSeq = -1;
+    bool m_busy = false;
+    bool m_layerReady = false;
+    bool m_browseMode = false;
+    bool m_showBorders = false;
+    bool m_showDetails = false;
+    bool m_snapToGrid = false;
+    int m_gridX = 5;
+    int m_gridY = 5;
+    int m_nextRequest = 1;
+    QHash<int, QJsonValue> m_answers;
+    QStringList m_menuTexts;
+    QList<int> m_menuStates;
+};
+
+} // namespace tesmyr

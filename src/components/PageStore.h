@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QUrl>
+
+namespace tesmyr {
+
+// The pages the visual editors show, served to the web engine through our own URL scheme.
+// Loading through a scheme instead of setHtml has no size limit, and because the page's
+// address mirrors its file's path, relative links resolve against the file's folder.
+class PageStore
+{
+public:
+    static const QByteArray &scheme();
+    // Registers the scheme with the web engine; must run before the application object exists.
+    static void registerScheme();
+
+    static PageStore &instance();
+
+    // The address under which editor `host` shows a page that lives at `filePath`
+    // (any path; the file need not exist).
+    static QUrl pageUrl(const QString &host, const QString &filePath);
+
+    void setPage(const QUrl &url, const QByteArray &utf8Html);
+    void removePage(const QUrl &url);
+    // The page at exactly this address, if one is stored.
+    bool page(const QUrl &url, QByteArray *html) const;
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_pages;
+};
+
+} // namespace tesmyr

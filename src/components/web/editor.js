@@ -1,0 +1,346 @@
+// The editing layer's entry: connects to the editor over the web channel, turns the page
+// into an editing surface, answers requests and pushes the state after every change.
+
+const CONTROL_TAGS = new Set(['IMG', 'INPUT', 'SELECT', 'TEXTAREA', 'BUTTON', 'HR', 'IFRAME',
+    'OBJECT', 'EMBED', 'APPLET', 'MARQUEE']);
+
+const BORDERS_CSS = `
+table:not([border]), table[border="0"], table:not([border]) > * > tr > td,
+table:not([border]) > * > tr > th, table[border="0"] > * > tr > td, table[border="0"] > * > tr > th,
+form, fieldset, div, span[style*="absolute"] { outline: 1px dotted #9a9a9a; outline-offset: -1px; }`;
+
+const DETAILS_CSS = `
+script, noscript { display: inline-block !important; width: 1.4em; height: 1em; overflow: hidden;
+  font-size: 0 !important; outline: 1px solid #c08000; background: #fff3d0; vertical-align: middle; }
+script::before { content: 'JS'; font: 9px sans-serif; color: #805000; }
+noscript::before { content: 'NS'; font: 9px sans-serif; color: #805000; }
+input[type="hidden"] { display: inline-block !important; width: 10px; height: 10px;
+  border: 1px dashed #808080; }
+a[name]:not([href])::before { content: '\\2693'; color: #206090; font-size: 10px; }`;
+
+const editor = {
+    bridge: null,
+    history: new EditHistory(),
+    control: null,
+    options: { browseMode: false, showBorders: false, showDetails: false, snapToGrid: false, gridX: 5, gridY: 5 },
+    behaviour: {},
+    lastState: {},
+    seq: 0,
+    statePending: false,
+    sheet: null,
+
+    setControl(el) {
+        this.control = el || null;
+        if (el) {
+            const range = document.createRange();
+            range.selectNode(el);
+            const sel = document.getSelection();
+            sel.removeAllRanges();
+            sel.addRange(range);
+        }
+    },
+
+    undo() {
+        const step = this.history.undo();
+        if (step) this.afterHistory(step);
+        return step;
+    },
+
+    redo() {
+        const step = this.history.redo();
+        if (step) this.afterHistory(step);
+        return step;
+    },
+
+    afterHistory(step) {
+        if (this.control && !document.contains(this.control))
+            this.control = null;
+        const last = step[step.length - 1];
+        const node = last && last.target;
+        if (node && document.body && document.body.contains(node)) {
+            const sel = document.getSelection();
+            if (node.nodeType === Node.TEXT_NODE)
+                sel.collapse(node, node.length);
+            else
+                sel.collapse(node, node.childNodes.length);
+        }
+    },
+
+    applyOptions() {
+        if (!this.sheet) {
+            this.sheet = new CSSStyleSheet();
+            document.adoptedStyleSheets = [...document.adoptedStyleSheets, this.sheet];
+        }
+        this.sheet.replaceSync((this.options.showBorders ? BORDERS_CSS : '') +
+            (this.options.showDetails ? DETAILS_CSS : ''));
+        document.designMode = this.options.browseMode ? 'off' : 'on';
+        if (this.options.browseMode)
+            this.control = null;
+    },
+
+    collectState() {
+        const s = { seq: ++this.seq, selectionType: 'None', status: {}, page: {}, fontName: '', fontSize: 0,
+            blockFormat: '', controlRect: null, canUndo: this.history.canUndo(), canRedo: this.history.canRedo() };
+        for (const code of Object.values(CMD))
+            s.status[code] = ST.DISABLED;
+        const range = selectionRange();
+        const inBody = insideBody(range);
+        if (this.control && !document.contains(this.control))
+            this.control = null;
+        if (this.control)
+            s.selectionType = 'Control';
+        else if (range && !range.collapsed)
+            s.selectionType = 'Text';
+        const on = (codes, value) => { for (const c of codes) s.status[c] = value; };
+        on([CMD.SELECTALL, CMD.FINDTEXT], ST.ENABLED);
+        if (inBody && !range.collapsed)
+            on([CMD.COPY], ST.ENABLED);
+        if (this.options.browseMode) {
+            this.lastState = s;
+            return s;
+        }
+        on([CMD.UNDO], this.history.canUndo() ? ST.ENABLED : ST.DISABLED);
+        on([CMD.REDO], this.history.canRedo() ? ST.ENABLED : ST.DISABLED);
+        on([CMD.GETBLOCKFMTNAMES, CMD.IMAGE], ST.ENABLED);
+        if (this.control) {
+            const r = this.control.getBoundingClientRect();
+            s.controlRect = { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
+            on([CMD.CUT, CMD.COPY, CMD.DELETE, CMD.PROPERTIES], ST.ENABLED);
+        } else if (inBody) {
+            this.collectTextState(s, range);
+        }
+        this.lastState = s;
+        return s;
+    },
+
+    collectTextState(s, range) {
+        const on = (codes, value) => { for (const c of codes) s.status[c] = value; };
+        on([CMD.PASTE, CMD.INDENT, CMD.OUTDENT, CMD.SETFORECOLOR, CMD.SETBACKCOLOR, CMD.GETFORECOLOR,
+            CMD.GETBACKCOLOR, CMD.SETFONTNAME, CMD.SETFONTSIZE, CMD.SETBLOCKFMT, CMD.FONT, CMD.PROPERTIES,
+            CMD.REMOVEFORMAT, CMD.DELETE], ST.ENABLED);
+        if (!range.collapsed)
+            on([CMD.CUT, CMD.HYPERLINK], ST.ENABLED);
+        const link = enclosing('A', range.startContainer);
+        if (link && link.hasAttribute('href'))
+            on([CMD.HYPERLINK, CMD.UNLINK], ST.ENABLED);
+
+        let formats;
+        if (range.collapsed) {
+            const c = caretFormats(range);
+            formats = {
+                bold: boolState(c.bold), italic: boolState(c.italic), underline: boolState(c.underline),
+                strike: boolState(c.strike), superscript: boolState(c.superscript), subscript: boolState(c.subscript),
+            };
+            s.fontName = c.fontName;
+            s.fontSize = c.fontSize;
+            s.status[CMD.GETFONTNAME] = ST.ENABLED;
+            s.status[CMD.GETFONTSIZE] = ST.ENABLED;
+        } else {
+            const a = analyseRange(range);
+            const tri2 = (k) => (a.any ? tri(a.counts[k]) : ST.ENABLED);
+            formats = {
+                bold: tri2('bold'), italic: tri2('italic'), underline: tri2('underline'), strike: tri2('strike'),
+                superscript: tri2('superscript'), subscript: tri2('subscript'),
+            };
+            s.fontName = a.fontMixed ? '' : (a.fontName || fontNameOf(elementOf(range.startContainer)));
+            s.fontSize = a.sizeMixed ? 0 : (a.fontSize === undefined ? fontSizeOf(elementOf(range.startContainer)) : a.fontSize);
+            s.status[CMD.GETFONTNAME] = a.fontMixed ? ST.NINCHED : ST.ENABLED;
+            s.status[CMD.GETFONTSIZE] = a.sizeMixed ? ST.NINCHED : ST.ENABLED;
+        }
+        s.status[CMD.BOLD] = formats.bold;
+        s.status[CMD.ITALIC] = formats.italic;
+        s.status[CMD.UNDERLINE] = formats.underline;
+        s.status[CMD.JUSTIFYLEFT] = boolState(queryState('justifyLeft'));
+        s.status[CMD.JUSTIFYCENTER] = boolState(queryState('justifyCenter'));
+        s.status[CMD.JUSTIFYRIGHT] = boolState(queryState('justifyRight'));
+        s.status[CMD.ORDERLIST] = boolState(queryState('insertOrderedList'));
+        s.status[CMD.UNORDERLIST] = boolState(queryState('insertUnorderedList'));
+        const startBlock = blockFormatName(range.startContainer);
+        const endBlock = blockFormatName(range.endContainer);
+        s.blockFormat = startBlock === endBlock ? startBlock : '';
+        s.status[CMD.GETBLOCKFMT] = startBlock === endBlock ? ST.ENABLED : ST.NINCHED;
+        const page = (value) => ({ enabled: true, value: value === ST.LATCHED });
+        s.page = {
+            justifyFull: { enabled: true, value: queryState('justifyFull') },
+            superscript: page(formats.superscript),
+            subscript: page(formats.subscript),
+            strikeThrough: page(formats.strike),
+        };
+    },
+
+    // Every change of selection or content ends in one state push, however many events fired.
+    scheduleState() {
+        if (this.statePending)
+            return;
+        this.statePending = true;
+        setTimeout(() => {
+            this.statePending = false;
+            if (this.bridge)
+                this.bridge.notifyState(this.collectState());
+        }, 0);
+    },
+};
+
+const REQUESTS = {
+    serialize: () => serializeDocument(),
+    exec: (a) => { const v = runCommand(a.code, a.argument); editor.history.commit('command'); return v; },
+    options: (a) => { Object.assign(editor.options, a); editor.applyOptions(); return true; },
+    refreshState: () => true,
+    caretOffset: () => caretOffset(),
+    caretElementHtml: () => caretElementHtml(),
+    elementAtSelection: () => elementAtSelection(),
+    elementTree: () => elementTree(),
+    getAttribute: (a) => elementAt(a.index).getAttribute(a.name),
+    setAttribute: (a) => { elementAt(a.index).setAttribute(a.name, a.value); editor.history.commit('command'); return true; },
+    pasteHtml: (a) => { const ok = pasteHtml(a.html); editor.history.commit('command'); return ok; },
+    selectElement: (a) => selectElement(a.index),
+    selectSentenceAt: (a) => selectSentenceAt(a.offset),
+    selectText: (a) => selectText(a.start, a.end),
+    queryCommandEnabled: (a) => queryPageCommand(a.command).enabled,
+    queryCommandValue: (a) => queryPageCommand(a.command).value,
+    pageExecCommand: (a) => { const ok = pageExecCommand(a.command, a.value); editor.history.commit('command'); return ok; },
+    find: (a) => window.find(a.text, !!a.matchCase, !!a.backwards, true, !!a.wholeWord, false, false),
+    linkAtSelection: () => {
+        const range = selectionRange();
+        const a = range ? enclosing('A', range.startContainer) : null;
+        return a ? { href: a.getAttribute('href') || '', target: a.getAttribute('target') || '',
+            title: a.getAttribute('title') || '' } : null;
+    },
+    selectedText: () => { const r = selectionRange(); return r ? r.toString() : ''; },
+};
+
+// Requests that leave the selection or the page changed answer with the new state as well.
+const CHANGING_REQUESTS = new Set(['exec', 'options', 'refreshState', 'setAttribute', 'pasteHtml',
+    'selectElement', 'selectSentenceAt', 'selectText', 'pageExecCommand', 'find']);
+
+function onRequest(id, operation, args) {
+    let value = null;
+    try {
+        const handler = REQUESTS[operation];
+        if (!handler)
+            throw new Error('unknown request ' + operation);
+        value = handler(args || {});
+    } catch (e) {
+        console.error('request ' + operation + ' failed: ' + e);
+        value = null;
+    }
+    const answer = { value: value === undefined ? null : value };
+    if (CHANGING_REQUESTS.has(operation)) {
+        answer.state = editor.collectState();
+        editor.scheduleState();
+    }
+    if (id)
+        editor.bridge.respond(id, answer);
+}
+
+function controlTarget(target) {
+    for (let e = target; e && e !== document.body && e !== document.documentElement; e = e.parentElement) {
+        if (CONTROL_TAGS.has(e.tagName))
+            return e;
+    }
+    return null;
+}
+
+// A positioned block is picked as a whole when its edge is clicked; inside, its text is edited.
+function positionedEdgeTarget(target, x, y) {
+    if (!target || target === document.body || target === document.documentElement)
+        return null;
+    if (getComputedStyle(target).position !== 'absolute')
+        return null;
+    const r = target.getBoundingClientRect();
+    const edge = 5;
+    const nearEdge = x - r.left < edge || r.right - x < edge || y - r.top < edge || r.bottom - y < edge;
+    return nearEdge ? target : null;
+}
+
+function installEvents() {
+    const changed = () => editor.scheduleState();
+    document.addEventListener('selectionchange', changed);
+    document.addEventListener('input', (e) => {
+        editor.history.commit(e.inputType === 'insertText' ? 'typing' : 'command');
+        changed();
+    });
+    document.addEventListener('beforeinput', (e) => {
+        if (e.inputType === 'historyUndo' || e.inputType === 'historyRedo') {
+            e.preventDefault();
+            e.inputType === 'historyUndo' ? editor.undo() : editor.redo();
+            changed();
+        }
+    }, true);
+    document.addEventListener('keydown', (e) => {
+        const mod = e.ctrlKey || e.metaKey;
+        const key = e.key.toLowerCase();
+        if (mod && (key === 'z' || key === 'y')) {
+            e.preventDefault();
+            if (key === 'y' || e.shiftKey)
+                editor.redo();
+            else
+                editor.undo();
+            changed();
+            return;
+        }
+        if (editor.control && !mod && e.key.length > 1 && e.key !== 'Delete' && e.key !== 'Backspace') {
+            editor.control = null;
+        }
+    }, true);
+    document.addEventListener('mousedown', (e) => {
+        if (editor.options.browseMode)
+            return;
+        const picked = controlTarget(e.target) || positionedEdgeTarget(e.target, e.clientX, e.clientY);
+        if (picked) {
+            e.preventDefault();
+            editor.setControl(picked);
+        } else {
+            editor.control = null;
+        }
+        changed();
+    }, true);
+    let movePending = null;
+    document.addEventListener('mousemove', (e) => {
+        if (!movePending)
+            requestAnimationFrame(() => {
+                editor.bridge.notifyMouse('move', movePending.x, movePending.y);
+                movePending = null;
+            });
+        movePending = { x: e.clientX, y: e.clientY };
+    }, true);
+    document.addEventListener('mouseup', (e) => {
+        editor.history.commit('command');
+        editor.bridge.notifyState(editor.collectState());
+        editor.bridge.notifyMouse('up', e.clientX, e.clientY);
+    }, true);
+    document.addEventListener('click', (e) => {
+        editor.bridge.notifyMouse('click', e.clientX, e.clientY);
+    }, true);
+    document.addEventListener('contextmenu', (e) => {
+        e.preventDefault();
+        editor.bridge.notifyContextMenu(e.clientX, e.clientY);
+    }, true);
+    document.addEventListener('scroll', changed, true);
+    // Dropped files and links would make the engine open them in place of the page.
+    document.addEventListener('dragover', (e) => {
+        if (e.dataTransfer && Array.from(e.dataTransfer.types).includes('Files')) e.preventDefault();
+    }, true);
+    document.addEventListener('drop', (e) => {
+        if (e.dataTransfer && Array.from(e.dataTransfer.types).includes('Files')) e.preventDefault();
+    }, true);
+}
+
+function start() {
+    try { document.execCommand('styleWithCSS', false, false); } catch (e) { /* older engines */ }
+    try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch (e) { /* older engines */ }
+    editor.applyOptions();
+    if (document.body && !selectionRange()) {
+        const sel = document.getSelection();
+        sel.collapse(document.body, 0);
+    }
+    installEvents();
+    editor.history.start();
+    new QWebChannel(qt.webChannelTransport, (channel) => {
+        editor.bridge = channel.objects.bridge;
+        editor.bridge.request.connect(onRequest);
+        editor.bridge.notifyReady(editor.collectState());
+    });
+}
+
+start();

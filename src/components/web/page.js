@@ -1,0 +1,179 @@
+// Page-level operations: serialization, the caret measured in characters, elements by their
+// source index, and insertion of HTML at the selection.
+
+function allElements() { return document.getElementsByTagName('*'); }
+
+function sourceIndexOf(el) { return Array.prototype.indexOf.call(allElements(), el); }
+
+function elementAt(index) {
+    const el = allElements()[index];
+    if (!el)
+        throw new Error('no element with source index ' + index);
+    return el;
+}
+
+function describeElement(el, index) {
+    return {
+        sourceIndex: index === undefined ? sourceIndexOf(el) : index,
+        tagName: el.tagName,
+        attributes: Array.from(el.attributes, (a) => ({ name: a.name, value: a.value })),
+    };
+}
+
+function doctypeText(dt) {
+    let text = '<!DOCTYPE ' + dt.name;
+    if (dt.publicId)
+        text += ' PUBLIC "' + dt.publicId + '"';
+    if (dt.systemId)
+        text += (dt.publicId ? ' "' : ' SYSTEM "') + dt.systemId + '"';
+    return text + '>';
+}
+
+// The whole page as text: doctype, comments and processing nodes around the root element,
+// and the root element with its head and body. Everything that saves a page goes through here.
+function serializeDocument() {
+    const parts = [];
+    for (const n of document.childNodes) {
+        switch (n.nodeType) {
+        case Node.DOCUMENT_TYPE_NODE: parts.push(doctypeText(n)); break;
+        case Node.COMMENT_NODE: parts.push('<!--' + n.data + '-->'); break;
+        case Node.PROCESSING_INSTRUCTION_NODE: parts.push('<?' + n.target + ' ' + n.data + '>'); break;
+        case Node.ELEMENT_NODE: parts.push(n.outerHTML); break;
+        }
+    }
+    return parts.join('\n');
+}
+
+function elementTree() {
+    const all = allElements();
+    const index = new Map();
+    for (let i = 0; i < all.length; ++i)
+        index.set(all[i], i);
+    const build = (el) => {
+        const node = describeElement(el, index.get(el));
+        node.children = Array.from(el.children, build);
+        return node;
+    };
+    return document.documentElement ? build(document.documentElement) : {};
+}
+
+function caretOffset() {
+    if (editor.control || !document.body)
+        return 0;
+    const range = selectionRange();
+    if (!insideBody(range))
+        return 0;
+    const before = document.createRange();
+    before.setStart(document.body, 0);
+    before.setEnd(range.startContainer, range.startOffset);
+    return before.toString().length;
+}
+
+// The text position `offset` characters after the body start, counted as caretOffset counts.
+function positionAtOffset(offset) {
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    let remaining = Math.max(0, offset);
+    let last = null;
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        if (remaining <= n.length)
+            return { node: n, offset: remaining };
+        remaining -= n.length;
+        last = n;
+    }
+    return last ? { node: last, offset: last.length } : { node: document.body, offset: 0 };
+}
+
+function selectSentenceAt(offset) {
+    const sel = document.getSelection();
+    const pos = positionAtOffset(offset);
+    editor.setControl(null);
+    sel.collapse(pos.node, pos.offset);
+    sel.modify('extend', 'forward', 'sentence');
+    return true;
+}
+
+function selectText(start, end) {
+    const from = positionAtOffset(start);
+    const to = positionAtOffset(Math.max(start, end));
+    editor.setControl(null);
+    const range = document.createRange();
+    range.setStart(from.node, from.offset);
+    range.setEnd(to.node, to.offset);
+    const sel = document.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(range);
+    return true;
+}
+
+function caretElementHtml() {
+    if (editor.control)
+        return editor.control.outerHTML;
+    const range = selectionRange();
+    const el = range ? elementOf(range.startContainer) : null;
+    return el ? el.outerHTML : '';
+}
+
+function elementAtSelection() {
+    if (editor.control)
+        return describeElement(editor.control);
+    const range = selectionRange();
+    if (!range)
+        return null;
+    let el = elementOf(range.commonAncestorContainer);
+    // A selection of exactly one element's content means that element.
+    if (!range.collapsed && range.startContainer === range.endContainer &&
+        range.startContainer.nodeType === Node.ELEMENT_NODE && range.endOffset - range.startOffset === 1) {
+        const only = range.startContainer.childNodes[range.startOffset];
+        if (only.nodeType === Node.ELEMENT_NODE)
+            el = only;
+    }
+    return el ? describeElement(el) : null;
+}
+
+// Places a range inside the body when the selection is elsewhere (or nowhere).
+function editableRange() {
+    let range = selectionRange();
+    if (!insideBody(range)) {
+        range = document.createRange();
+        range.selectNodeContents(document.body);
+        range.collapse(false);
+    }
+    return range;
+}
+
+function insertFragment(range, fragment) {
+    const last = fragment.lastChild;
+    range.deleteContents();
+    range.insertNode(fragment);
+    const sel = document.getSelection();
+    if (last && last.parentNode) {
+        const after = document.createRange();
+        after.setStartAfter(last);
+        after.collapse(true);
+        sel.removeAllRanges();
+        sel.addRange(after);
+    }
+}
+
+function pasteHtml(html) {
+    if (editor.control || editor.options.browseMode)
+        return false;
+    const range = editableRange();
+    insertFragment(range, range.createContextualFragment(html));
+    return true;
+}
+
+function selectElement(index) {
+    const el = elementAt(index);
+    editor.setControl(null);
+    if (typeof el.focus === 'function')
+        el.focus();
+    el.scrollIntoView();
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    const sel = document.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(range);
+    el.click();
+    return true;
+}
