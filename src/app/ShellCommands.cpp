@@ -4,6 +4,8 @@
 #include "app/HelpContents.h"
 #include "app/MainWindow.h"
 #include "app/OptionsDialog.h"
+#include "app/Settings.h"
+#include "browser/BrowserWindow.h"
 #include "app/WindowArranger.h"
 
 namespace tesmyr {
@@ -25,7 +27,16 @@ ShellCommands::ShellCommands(MainWindow *window) : QObject(window), m_window(win
     window->setMenuCommand(QStringLiteral("mnuViewWebBrowser"), [this] { openWebBrowser(); });
 }
 
-void ShellCommands::openWebBrowser() {}
+void ShellCommands::openWebBrowser()
+{
+    // A top-level window of its own; the main window closes it when it goes.
+    auto *browser = new BrowserWindow;
+    const QString home = Settings::readText(QStringLiteral("HomeAddress"));
+    browser->setHomeAddress(QUrl::fromUserInput(home));
+    browser->setSearchAddress(QUrl::fromUserInput(Settings::readText(QStringLiteral("SearchAddress"))));
+    browser->setStartingAddress(home);
+    browser->show();
+}
 
 void ShellCommands::showAbout() { AboutDialog::showModal(m_window); }
 

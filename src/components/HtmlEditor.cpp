@@ -73,6 +73,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     connect(m_bridge, &EditorBridge::ready, this, [this](const QJsonObject &state) {
         m_layerReady = true;
         m_busy = false;
+        m_stateSeq = -1; // a new page counts its states afresh
         applyViewOptions();
         acceptState(state);
         emit documentComplete();
@@ -385,6 +386,19 @@ bool HtmlEditor::selectSentenceAt(int offset)
 {
     return call(QStringLiteral("selectSentenceAt"), QJsonObject{{QStringLiteral("offset"), offset}}).toBool();
 }
+
+bool HtmlEditor::findText(const QString &text, bool matchCase, bool wholeWord, bool backwards)
+{
+    return call(QStringLiteral("find"), QJsonObject{{QStringLiteral("text"), text},
+                                                    {QStringLiteral("matchCase"), matchCase},
+                                                    {QStringLiteral("wholeWord"), wholeWord},
+                                                    {QStringLiteral("backwards"), backwards}})
+        .toBool();
+}
+
+QJsonObject HtmlEditor::linkAtSelection() { return call(QStringLiteral("linkAtSelection")).toObject(); }
+
+QString HtmlEditor::selectedText() { return call(QStringLiteral("selectedText")).toString(); }
 
 bool HtmlEditor::selectText(int start, int end)
 {

@@ -88,6 +88,11 @@ public:
     bool selectSentenceAt(int offset);
     // Selects the page text from character `start` to `end`, counted as caretOffset counts.
     bool selectText(int start, int end);
+    // Finds the next match from the selection on and selects it; false when there is none.
+    bool findText(const QString &text, bool matchCase, bool wholeWord, bool backwards);
+    // The link around the selection start: {href, target, title}, or empty.
+    QJsonObject linkAtSelection();
+    QString selectedText();
     bool queryCommandEnabled(const QString &command);
     QVariant queryCommandValue(const QString &command);
     bool pageExecCommand(const QString &command, bool showUi = false, const QVariant &value = {});

@@ -2,7 +2,10 @@
 #include "components/HtmlEditor.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -103,6 +106,270 @@ private slots:
         QCOMPARE(bodyOf(m_editor->documentHtml()), expected);
         if (status >= 0)
             QCOMPARE(m_editor->queryStatus(code), status);
+    }
+
+    void statuses_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("status");
+        const QString mixed = QStringLiteral("<p><b>hello</b> world</p>");
+        QTest::newRow("caret in bold") << mixed << 2 << 2 << int(C::Bold) << int(C::Latched);
+        QTest::newRow("caret in plain") << mixed << 8 << 8 << int(C::Bold) << int(C::Enabled);
+        QTest::newRow("all bold") << mixed << 0 << 5 << int(C::Bold) << int(C::Latched);
+        QTest::newRow("partly bold") << mixed << 0 << 11 << int(C::Bold) << int(C::Ninched);
+        QTest::newRow("nothing bold") << mixed << 6 << 11 << int(C::Bold) << int(C::Enabled);
+        QTest::newRow("partly underlined by an ancestor")
+            << QStringLiteral("<p><u>a<span>b</span></u>c</p>") << 0 << 3 << int(C::Underline) << int(C::Ninched);
+        QTest::newRow("underlined through an ancestor")
+            << QStringLiteral("<p><u>a<span>b</span></u>c</p>") << 0 << 2 << int(C::Underline) << int(C::Latched);
+        QTest::newRow("mixed fonts") << QStringLiteral("<p><font face=\"Arial\">a</font><font face=\"Courier New\">b</font></p>")
+                                     << 0 << 2 << int(C::GetFontName) << int(C::Ninched);
+        QTest::newRow("one font") << QStringLiteral("<p><font face=\"Arial\">ab</font></p>") << 0 << 2
+                                  << int(C::GetFontName) << int(C::Enabled);
+        QTest::newRow("undo with nothing done") << mixed << 0 << 0 << int(C::Undo) << int(C::Disabled);
+        QTest::newRow("cut needs a selection") << mixed << 2 << 2 << int(C::Cut) << int(C::Disabled);
+        QTest::newRow("cut with a selection") << mixed << 0 << 2 << int(C::Cut) << int(C::Enabled);
+        QTest::newRow("tables not yet") << mixed << 0 << 0 << int(C::InsertRow) << int(C::Disabled);
+    }
+
+    void statuses()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, code);
+        QFETCH(int, status);
+        load(page(body));
+        QVERIFY(m_editor->selectText(start, end));
+        QCOMPARE(m_editor->queryStatus(code), status);
+    }
+
+    void pageCommandsForFormatButtons()
+    {
+        load(page(QStringLiteral("<p>hello world</p>")));
+        m_editor->selectText(6, 11);
+        QVERIFY(m_editor->queryCommandEnabled(QStringLiteral("Superscript")));
+        QCOMPARE(m_editor->queryCommandValue(QStringLiteral("Superscript")).toBool(), false);
+        QVERIFY(m_editor->pageExecCommand(QStringLiteral("Superscript")));
+        QCOMPARE(m_editor->queryCommandValue(QStringLiteral("Superscript")).toBool(), true);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <sup>world</sup></p>"));
+        QVERIFY(m_editor->pageExecCommand(QStringLiteral("StrikeThrough")));
+        QCOMPARE(m_editor->queryCommandValue(QStringLiteral("StrikeThrough")).toBool(), true);
+        QVERIFY(m_editor->pageExecCommand(QStringLiteral("JustifyFull")));
+        QCOMPARE(m_editor->queryCommandValue(QStringLiteral("JustifyFull")).toBool(), true);
+    }
+
+    void getCommands()
+    {
+        load(page(QStringLiteral("<h2><font face=\"Courier New\" size=\"5\" color=\"#0b0a00\">x</font></h2>")));
+        m_editor->selectText(0, 0);
+        QCOMPARE(m_editor->execCommand(C::GetFontName).toString(), QStringLiteral("Courier New"));
+        QCOMPARE(m_editor->execCommand(C::GetFontSize).toInt(), 5);
+        QCOMPARE(m_editor->execCommand(C::GetBlockFmt).toString(), QStringLiteral("Heading 2"));
+        QCOMPARE(m_editor->execCommand(C::GetForeColor).toString(), QStringLiteral("#0B0A00"));
+        const QStringList names = m_editor->execCommand(C::GetBlockFmtNames).toStringList();
+        QVERIFY(names.contains(QStringLiteral("Normal")));
+        QVERIFY(names.contains(QStringLiteral("Heading 1")));
+        QVERIFY(names.contains(QStringLiteral("Formatted")));
+    }
+
+    void caretOffset_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("page start") << 0 << 0 << 0;
+        QTest::newRow("ten characters in") << 10 << 10 << 10;
+        QTest::newRow("ten characters selected") << 0 << 10 << 0;
+        QTest::newRow("across elements") << 13 << 13 << 13;
+    }
+
+    void caretOffset()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, offset);
+        load(page(QStringLiteral("<p>0123456789</p><p>abc<b>def</b></p>")));
+        m_editor->selectText(start, end);
+        QCOMPARE(m_editor->caretOffset(), offset);
+    }
+
+    void sentenceSelection()
+    {
+        load(page(QStringLiteral("<p>One two. Three four five. Six.</p>")));
+        QVERIFY(m_editor->selectSentenceAt(9));
+        QCOMPARE(m_editor->selectedText().trimmed(), QStringLiteral("Three four five."));
+        QCOMPARE(m_editor->caretOffset(), 9);
+    }
+
+    void pasteReplacesSelection()
+    {
+        load(page(QStringLiteral("<p>hello world</p>")));
+        m_editor->selectText(6, 11);
+        QVERIFY(m_editor->pasteHtml(QStringLiteral("<em>there</em>")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <em>there</em></p>"));
+    }
+
+    void controlSelection_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("image") << QStringLiteral("<img src=\"none.png\" width=\"60\" height=\"40\" style=\"display:block\">")
+                               << QPoint(30, 20) << QStringLiteral("IMG");
+        QTest::newRow("form field") << QStringLiteral("<input type=\"text\" name=\"q\" style=\"width:100px;height:30px\">")
+                                    << QPoint(40, 15) << QStringLiteral("INPUT");
+        QTest::newRow("positioned block")
+            << QStringLiteral("<div style=\"position:absolute;left:20px;top:20px;width:100px;height:60px\">text</div>")
+            << QPoint(21, 50) << QStringLiteral("DIV");
+    }
+
+    void controlSelection()
+    {
+        QFETCH(QString, body);
+        QFETCH(QPoint, click);
+        QFETCH(QString, tag);
+        load(QStringLiteral("<html><head></head><body style=\"margin:0\">") + body + QStringLiteral("</body></html>"));
+        QWidget *target = m_editor->view()->focusProxy();
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, click);
+        QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
+        QCOMPARE(m_editor->elementAtSelection().value(QStringLiteral("tagName")).toString(), tag);
+        QCOMPARE(m_editor->caretOffset(), 0);
+        QVERIFY(m_editor->caretElementHtml().startsWith(QLatin1Char('<') + tag.toLower()));
+        QWidget *frame = m_editor->findChild<QWidget *>(QStringLiteral("SelectionFrame"));
+        QVERIFY(frame && frame->isVisible());
+        // Pasting over a selected control is refused and changes nothing.
+        const QString before = m_editor->documentHtml();
+        QVERIFY(!m_editor->pasteHtml(QStringLiteral("<b>x</b>")));
+        QCOMPARE(m_editor->documentHtml(), before);
+    }
+
+    void doctypeAndCommentsSurvive()
+    {
+        const QString html = QStringLiteral(
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
+            "<!-- before the root -->\n"
+            "<html><head><!-- in the head --><title>t</title><meta name=\"author\" content=\"me\">"
+            "<style>p { color: red; }</style></head><body><p>x</p></body></html><!-- after the root -->");
+        load(html);
+        // Nodes around the root element stand on lines of their own.
+        QCOMPARE(m_editor->documentHtml(), QString(html).replace(QStringLiteral("</html><!--"), QStringLiteral("</html>\n<!--")));
+    }
+
+    void bigPageRoundTrip()
+    {
+        QString body;
+        body.reserve(5 * 1024 * 1024 + 200);
+        for (int i = 0; body.size() < 5 * 1024 * 1024; ++i)
+            body += QStringLiteral("<p id=\"p%1\">Paragraph %1 with some text, <b>bold</b> and é ünïcödé.</p>").arg(i);
+        const QString html = page(body);
+        load(html);
+        QCOMPARE(m_editor->documentHtml(60000), html);
+    }
+
+    void pageScriptsNeverRun()
+    {
+        load(QStringLiteral("<html><head><title>t</title><script>document.title = 'ran';</script></head>"
+                            "<body onload=\"document.body.setAttribute('data-ran', '1')\">"
+                            "<script>document.write('<p id=\\'ran\\'>ran</p>');</script>"
+                            "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-err', '1')\"></body></html>"));
+        QTest::qWait(300);
+        const QString html = m_editor->documentHtml();
+        QVERIFY(!html.contains(QStringLiteral("data-ran=")));
+        QVERIFY(!html.contains(QStringLiteral("data-err=")));
+        QVERIFY(!html.contains(QStringLiteral("<p id=\"ran\">")));
+        QVERIFY(html.contains(QStringLiteral("<title>t</title>")));
+        QCOMPARE(m_editor->view()->window()->windowTitle().contains(QStringLiteral("ran")), false);
+    }
+
+    void awkwardTextTravelsAsData()
+    {
+        const QString awkward = QStringLiteral("a\"b'c\\d</script><!--e") + QChar(0x2028) + QStringLiteral("f`${g}");
+        load(page(QStringLiteral("<p id=\"target\">x</p>")));
+        const QJsonObject tree = m_editor->elementTree();
+        const QJsonObject body = tree.value(QStringLiteral("children")).toArray().at(1).toObject();
+        const int index = body.value(QStringLiteral("children")).toArray().at(0).toObject().value(QStringLiteral("sourceIndex")).toInt();
+        QVERIFY(m_editor->setElementAttribute(index, QStringLiteral("title"), awkward));
+        QCOMPARE(m_editor->elementAttribute(index, QStringLiteral("title")).toString(), awkward);
+
+        m_editor->selectText(0, 1);
+        QVERIFY(m_editor->pasteHtml(awkward.toHtmlEscaped()));
+        m_editor->selectText(0, 0);
+        QVERIFY(m_editor->findText(QStringLiteral("f`${g}"), true, false, false));
+        QCOMPARE(m_editor->selectedText(), QStringLiteral("f`${g}"));
+        QVERIFY(m_editor->documentHtml().contains(QStringLiteral("a\"b'c\\d&lt;/script&gt;&lt;!--e")));
+    }
+
+    void undoRedoRestoreExactPages()
+    {
+        load(page(QStringLiteral("<p id=\"a\">hello world</p><p>second line</p>")));
+        QStringList pages{m_editor->documentHtml()};
+        m_editor->selectText(6, 11);
+        m_editor->execCommand(C::Bold);
+        pages << m_editor->documentHtml();
+        m_editor->selectText(12, 18);
+        QVERIFY(m_editor->pasteHtml(QStringLiteral("<i>pasted</i> text")));
+        pages << m_editor->documentHtml();
+        QVERIFY(m_editor->setElementAttribute(4, QStringLiteral("class"), QStringLiteral("note")));
+        pages << m_editor->documentHtml();
+        m_editor->selectText(2, 2);
+        m_editor->execCommand(C::OrderList);
+        pages << m_editor->documentHtml();
+        m_editor->selectText(0, 0);
+        m_editor->view()->setFocus();
+        QTest::keyClicks(m_editor->view()->focusProxy(), QStringLiteral("typed "));
+        QTRY_VERIFY(m_editor->documentHtml().contains(QStringLiteral("typed ")));
+        pages << m_editor->documentHtml();
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(pages.at(i + 1) != pages.at(i));
+
+        for (int i = pages.size() - 2; i >= 0; --i) {
+            QCOMPARE(m_editor->queryStatus(C::Undo), int(C::Enabled));
+            m_editor->execCommand(C::Undo);
+            QCOMPARE(m_editor->documentHtml(), pages.at(i));
+        }
+        QCOMPARE(m_editor->queryStatus(C::Undo), int(C::Disabled));
+        for (int i = 1; i < pages.size(); ++i) {
+            m_editor->execCommand(C::Redo);
+            QCOMPARE(m_editor->documentHtml(), pages.at(i));
+        }
+        QCOMPARE(m_editor->queryStatus(C::Redo), int(C::Disabled));
+    }
+
+    void browseModeIsReadOnly()
+    {
+        load(page(QStringLiteral("<p>hello world</p>")));
+        m_editor->setBrowseMode(true);
+        m_editor->selectText(0, 5);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Disabled));
+        m_editor->execCommand(C::Bold);
+        QVERIFY(!m_editor->pasteHtml(QStringLiteral("x")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello world</p>"));
+        m_editor->setBrowseMode(false);
+        m_editor->selectText(0, 5);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Enabled));
+    }
+
+    void relativeAddressesResolveAgainstTheFileFolder()
+    {
+        QTemporaryDir dir;
+        QImage image(7, 5, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("img")));
+        QVERIFY(image.save(dir.filePath(QStringLiteral("img/dot.png"))));
+        m_editor->setDocumentFile(dir.filePath(QStringLiteral("page.html")));
+        load(QStringLiteral("<html><head></head><body style=\"margin:0\"><img src=\"img/dot.png\"></body></html>"));
+        m_editor->setDocumentFile(QString());
+        // Only a loaded image has its own size; a missing one would be drawn as a broken icon.
+        QTest::mouseClick(m_editor->view()->focusProxy(), Qt::LeftButton, {}, QPoint(3, 2));
+        QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
+        const QJsonObject rect = m_editor->state().value(QStringLiteral("controlRect")).toObject();
+        QCOMPARE(rect.value(QStringLiteral("w")).toInt(), 7);
+        QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 5);
     }
 };
 

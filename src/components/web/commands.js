@@ -93,13 +93,15 @@ function applyFont(arg) {
 }
 
 // The engine puts a new list inside the paragraph it came from, which is not valid markup:
-// a paragraph left holding only the list gives way to it.
+// a plain paragraph left holding only the list gives way to it (one with attributes stays,
+// since dropping them would lose the user's markup).
 function insertList(command) {
     const ok = docExec(command);
     const range = selectionRange();
     const list = range ? (enclosing('OL', range.startContainer) || enclosing('UL', range.startContainer)) : null;
     const p = list && list.parentElement;
-    if (p && p.tagName === 'P' && Array.from(p.childNodes).every((n) => n === list || !n.textContent.trim())) {
+    if (p && p.tagName === 'P' && !p.attributes.length &&
+        Array.from(p.childNodes).every((n) => n === list || !n.textContent.trim())) {
         const sel = document.getSelection();
         const at = sel.rangeCount ? sel.getRangeAt(0).cloneRange() : null;
         p.replaceWith(list);

@@ -27,6 +27,7 @@ const editor = {
     lastState: {},
     seq: 0,
     statePending: false,
+    busyRequest: false,
     sheet: null,
 
     setControl(el) {
@@ -215,6 +216,7 @@ const CHANGING_REQUESTS = new Set(['exec', 'options', 'refreshState', 'setAttrib
 
 function onRequest(id, operation, args) {
     let value = null;
+    editor.busyRequest = true;
     try {
         const handler = REQUESTS[operation];
         if (!handler)
@@ -223,6 +225,8 @@ function onRequest(id, operation, args) {
     } catch (e) {
         console.error('request ' + operation + ' failed: ' + e);
         value = null;
+    } finally {
+        editor.busyRequest = false;
     }
     const answer = { value: value === undefined ? null : value };
     if (CHANGING_REQUESTS.has(operation)) {
@@ -257,6 +261,9 @@ function installEvents() {
     const changed = () => editor.scheduleState();
     document.addEventListener('selectionchange', changed);
     document.addEventListener('input', (e) => {
+        // Commands fire input events of their own; they close their step themselves.
+        if (editor.busyRequest)
+            return;
         editor.history.commit(e.inputType === 'insertText' ? 'typing' : 'command');
         changed();
     });

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "browser/AddressList.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QToolBar;
+class QWebEngineView;
+
+namespace tesmyr {
+
+// A plain web browser in a window of its own: a toolbar, an address box that remembers the
+// addresses visited in this window, and the page. Each window keeps its own history and
+// address list; nothing is saved.
+//
+// Set the addresses, then show() the window: the first show opens the starting address.
+// The window deletes itself when closed.
+class BrowserWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserWindow(QWidget *parent = nullptr);
+    ~BrowserWindow() override;
+
+    // Opened when the window is first shown; empty opens nothing.
+    QString startingAddress() const;
+    void setStartingAddress(const QString &address);
+
+    // Where the Home and Search buttons go; about:blank until set.
+    QUrl homeAddress() const;
+    void setHomeAddress(const QUrl &address);
+    QUrl searchAddress() const;
+    void setSearchAddress(const QUrl &address);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createToolBar();
+    void createAddressStrip();
+    void load();
+    void layoutControls();
+    void placeAddressBox();
+
+    void navigate(const QString &address);
+    void navigate(const QUrl &url);
+    void addressChosen();
+    void toolBarClicked(QAction *action);
+    void pollBusy();
+    void navigationComplete();
+    void rememberAddress(const QString &address);
+
+    bool isBusy() const;
+    QString pageName() const;
+    int toPixelsX(int twips) const;
+    int toPixelsY(int twips) const;
+
+    QToolBar *m_toolBar = nullptr;
+    QWidget *m_addressStrip = nullptr;
+    QLabel *m_addressLabel = nullptr;
+    QComboBox *m_address = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QTimer *m_timer = nullptr;
+
+    AddressList m_addresses;
+    QString m_startingAddress;
+    QUrl m_homeAddress;
+    QUrl m_searchAddress;
+    bool m_loaded = false;
+    bool m_loading = false;
+    // Set while the window itself edits the address box, so that edit is not taken for the
+    // user choosing an address.
+    bool m_suppressNavigate = false;
+};
+
+} // namespace tesmyr
