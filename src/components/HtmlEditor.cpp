@@ -371,6 +371,25 @@ bool HtmlEditor::setElementAttribute(int sourceIndex, const QString &name, const
         .toBool();
 }
 
+bool HtmlEditor::removeElementAttribute(int sourceIndex, const QString &name)
+{
+    return call(QStringLiteral("removeAttribute"),
+                QJsonObject{{QStringLiteral("index"), sourceIndex}, {QStringLiteral("name"), name}})
+        .toBool();
+}
+
+bool HtmlEditor::updateElementAttributes(int sourceIndex, const QStringList &remove,
+                                         const QList<QPair<QString, QString>> &set)
+{
+    QJsonArray pairs;
+    for (const auto &[name, value] : set)
+        pairs.append(QJsonArray{name, value});
+    return call(QStringLiteral("updateAttributes"), QJsonObject{{QStringLiteral("index"), sourceIndex},
+                                                                {QStringLiteral("remove"), QJsonArray::fromStringList(remove)},
+                                                                {QStringLiteral("set"), pairs}})
+        .toBool();
+}
+
 bool HtmlEditor::pasteHtml(const QString &html)
 {
     return call(QStringLiteral("pasteHtml"), QJsonObject{{QStringLiteral("html"), html}}).toBool();

@@ -80,6 +80,10 @@ public:
     QJsonObject elementTree();
     QVariant elementAttribute(int sourceIndex, const QString &name);
     bool setElementAttribute(int sourceIndex, const QString &name, const QString &value);
+    bool removeElementAttribute(int sourceIndex, const QString &name);
+    // Removes and sets several attributes of one element as one undo step.
+    bool updateElementAttributes(int sourceIndex, const QStringList &remove,
+                                 const QList<QPair<QString, QString>> &set);
     // Replaces the selection with the HTML; refused (false) for a control selection.
     bool pasteHtml(const QString &html);
     // Focuses the element, scrolls it into view, selects its text and clicks it.

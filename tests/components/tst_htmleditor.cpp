@@ -324,7 +324,7 @@ private slots:
         QTest::keyClicks(m_editor->view()->focusProxy(), QStringLiteral("typed "));
         QTRY_VERIFY(m_editor->documentHtml().contains(QStringLiteral("typed ")));
         pages << m_editor->documentHtml();
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i + 1 < pages.size(); ++i)
             QVERIFY(pages.at(i + 1) != pages.at(i));
 
         for (int i = pages.size() - 2; i >= 0; --i) {

@@ -102,13 +102,12 @@ function insertList(command) {
     const p = list && list.parentElement;
     if (p && p.tagName === 'P' && !p.attributes.length &&
         Array.from(p.childNodes).every((n) => n === list || !n.textContent.trim())) {
+        // The caret's nodes move with the list; a saved range would collapse onto the paragraph.
         const sel = document.getSelection();
-        const at = sel.rangeCount ? sel.getRangeAt(0).cloneRange() : null;
+        const at = [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset];
         p.replaceWith(list);
-        if (at) {
-            sel.removeAllRanges();
-            sel.addRange(at);
-        }
+        if (at[0] && list.contains(at[0]) && list.contains(at[2]))
+            sel.setBaseAndExtent(at[0], at[1], at[2], at[3]);
     }
     return ok;
 }

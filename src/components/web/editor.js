@@ -27,6 +27,8 @@ const editor = {
     lastState: {},
     seq: 0,
     statePending: false,
+    lastKey: null,
+    edits: 0,
     busyRequest: false,
     sheet: null,
 
@@ -119,8 +121,10 @@ const editor = {
         on([CMD.PASTE, CMD.INDENT, CMD.OUTDENT, CMD.SETFORECOLOR, CMD.SETBACKCOLOR, CMD.GETFORECOLOR,
             CMD.GETBACKCOLOR, CMD.SETFONTNAME, CMD.SETFONTSIZE, CMD.SETBLOCKFMT, CMD.FONT, CMD.PROPERTIES,
             CMD.REMOVEFORMAT, CMD.DELETE], ST.ENABLED);
+        // At a bare caret a hyperlink is inserted with its own text.
+        on([CMD.HYPERLINK], ST.ENABLED);
         if (!range.collapsed)
-            on([CMD.CUT, CMD.HYPERLINK], ST.ENABLED);
+            on([CMD.CUT], ST.ENABLED);
         const link = enclosing('A', range.startContainer);
         if (link && link.hasAttribute('href'))
             on([CMD.HYPERLINK, CMD.UNLINK], ST.ENABLED);
@@ -151,22 +155,47 @@ const editor = {
         s.status[CMD.BOLD] = formats.bold;
         s.status[CMD.ITALIC] = formats.italic;
         s.status[CMD.UNDERLINE] = formats.underline;
-        s.status[CMD.JUSTIFYLEFT] = boolState(queryState('justifyLeft'));
-        s.status[CMD.JUSTIFYCENTER] = boolState(queryState('justifyCenter'));
-        s.status[CMD.JUSTIFYRIGHT] = boolState(queryState('justifyRight'));
-        s.status[CMD.ORDERLIST] = boolState(queryState('insertOrderedList'));
-        s.status[CMD.UNORDERLIST] = boolState(queryState('insertUnorderedList'));
+        // Alignment and lists from the blocks at both ends: the engine's own queries walk the
+        // whole selection, which on a large page costs seconds per query.
+        const align = alignmentOf(range.startContainer);
+        const sameAlign = align === alignmentOf(range.endContainer);
+        s.status[CMD.JUSTIFYLEFT] = boolState(sameAlign && align === 'left');
+        s.status[CMD.JUSTIFYCENTER] = boolState(sameAlign && align === 'center');
+        s.status[CMD.JUSTIFYRIGHT] = boolState(sameAlign && align === 'right');
+        const list = listOf(range.startContainer);
+        const sameList = list === listOf(range.endContainer);
+        s.status[CMD.ORDERLIST] = boolState(sameList && list === 'OL');
+        s.status[CMD.UNORDERLIST] = boolState(sameList && list === 'UL');
         const startBlock = blockFormatName(range.startContainer);
         const endBlock = blockFormatName(range.endContainer);
         s.blockFormat = startBlock === endBlock ? startBlock : '';
         s.status[CMD.GETBLOCKFMT] = startBlock === endBlock ? ST.ENABLED : ST.NINCHED;
         const page = (value) => ({ enabled: true, value: value === ST.LATCHED });
         s.page = {
-            justifyFull: { enabled: true, value: queryState('justifyFull') },
+            justifyFull: { enabled: true, value: sameAlign && align === 'justify' },
             superscript: page(formats.superscript),
             subscript: page(formats.subscript),
             strikeThrough: page(formats.strike),
         };
+    },
+
+    // What the state depends on; when none of it moved since the last collection, that state
+    // is still right, which spares a second walk over a large selection.
+    stateKey() {
+        const sel = document.getSelection();
+        const h = this.history;
+        return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.control,
+            h.undoStack.length, h.redoStack.length, h.pending.length, this.edits, this.options.browseMode];
+    },
+
+    currentState() {
+        const key = this.stateKey();
+        const same = this.lastKey && key.every((v, i) => v === this.lastKey[i]);
+        if (same)
+            return Object.assign({}, this.lastState, { seq: ++this.seq });
+        const state = this.collectState();
+        this.lastKey = key;
+        return state;
     },
 
     // Every change of selection or content ends in one state push, however many events fired.
@@ -177,7 +206,7 @@ const editor = {
         setTimeout(() => {
             this.statePending = false;
             if (this.bridge)
-                this.bridge.notifyState(this.collectState());
+                this.bridge.notifyState(this.currentState());
         }, 0);
     },
 };
@@ -193,6 +222,19 @@ const REQUESTS = {
     elementTree: () => elementTree(),
     getAttribute: (a) => elementAt(a.index).getAttribute(a.name),
     setAttribute: (a) => { elementAt(a.index).setAttribute(a.name, a.value); editor.history.commit('command'); return true; },
+    updateAttributes: (a) => {
+        const el = elementAt(a.index);
+        try {
+            for (const name of a.remove || [])
+                el.removeAttribute(name);
+            for (const [name, value] of a.set || [])
+                el.setAttribute(name, value);
+        } finally {
+            editor.history.commit('command');
+        }
+        return true;
+    },
+    removeAttribute: (a) => { elementAt(a.index).removeAttribute(a.name); editor.history.commit('command'); return true; },
     pasteHtml: (a) => { const ok = pasteHtml(a.html); editor.history.commit('command'); return ok; },
     selectElement: (a) => selectElement(a.index),
     selectSentenceAt: (a) => selectSentenceAt(a.offset),
@@ -211,8 +253,8 @@ const REQUESTS = {
 };
 
 // Requests that leave the selection or the page changed answer with the new state as well.
-const CHANGING_REQUESTS = new Set(['exec', 'options', 'refreshState', 'setAttribute', 'pasteHtml',
-    'selectElement', 'selectSentenceAt', 'selectText', 'pageExecCommand', 'find']);
+const CHANGING_REQUESTS = new Set(['exec', 'options', 'refreshState', 'setAttribute', 'removeAttribute', 'updateAttributes',
+    'pasteHtml', 'selectElement', 'selectSentenceAt', 'selectText', 'pageExecCommand', 'find']);
 
 function onRequest(id, operation, args) {
     let value = null;
@@ -230,7 +272,8 @@ function onRequest(id, operation, args) {
     }
     const answer = { value: value === undefined ? null : value };
     if (CHANGING_REQUESTS.has(operation)) {
-        answer.state = editor.collectState();
+        editor.lastKey = null;
+        answer.state = editor.currentState();
         editor.scheduleState();
     }
     if (id)
@@ -261,6 +304,7 @@ function installEvents() {
     const changed = () => editor.scheduleState();
     document.addEventListener('selectionchange', changed);
     document.addEventListener('input', (e) => {
+        editor.edits++;
         // Commands fire input events of their own; they close their step themselves.
         if (editor.busyRequest)
             return;
@@ -313,7 +357,7 @@ function installEvents() {
     }, true);
     document.addEventListener('mouseup', (e) => {
         editor.history.commit('command');
-        editor.bridge.notifyState(editor.collectState());
+        editor.bridge.notifyState(editor.currentState());
         editor.bridge.notifyMouse('up', e.clientX, e.clientY);
     }, true);
     document.addEventListener('click', (e) => {

@@ -27,16 +27,6 @@ const BLOCK_FORMATS = [
     ['Normal (DIV)', 'DIV'],
 ];
 
-// The inline formats a button shows, and how each is recognised on an element.
-const FORMAT_TESTS = {
-    bold: (s) => s.fontWeight === 'bold' || parseInt(s.fontWeight, 10) >= 600,
-    italic: (s) => s.fontStyle === 'italic' || s.fontStyle === 'oblique',
-    underline: null, // decorations are not inherited in computed style; see decorationOf
-    strike: null,
-    superscript: null,
-    subscript: null,
-};
-
 const HTML_FONT_PIXELS = [0, 10, 13, 16, 18, 24, 32, 48];
 
 function selectionRange() {
@@ -50,107 +40,158 @@ function elementOf(node) {
     return node && node.nodeType === Node.ELEMENT_NODE ? node : (node ? node.parentElement : null);
 }
 
-// Decoration and vertical position come from the element or any ancestor up to the body.
-function ancestorFlags(el, cache) {
-    if (!el || el === document.body || el === document.documentElement)
-        return { underline: false, strike: false, superscript: false, subscript: false };
-    if (cache.has(el))
-        return cache.get(el);
-    const parent = ancestorFlags(el.parentElement, cache);
+// Everything the toolbars show about one element, from one computed style and its parent's
+// entry: decorations and vertical position are not inherited in computed style, and an
+// explicit <font size> counts before the pixel size.
+function styleInfo(el, cache) {
+    if (!el || el === document.documentElement)
+        return { bold: false, italic: false, underline: false, strike: false, superscript: false,
+            subscript: false, fontName: '', fontSize: 0, explicitSize: 0 };
+    let info = cache.get(el);
+    if (info)
+        return info;
+    const parent = el === document.body ? styleInfo(null, cache) : styleInfo(el.parentElement, cache);
     const s = getComputedStyle(el);
     const line = s.textDecorationLine || '';
-    const flags = {
+    let explicitSize = parent.explicitSize;
+    if (el.tagName === 'FONT' && el.hasAttribute('size')) {
+        const text = el.getAttribute('size').trim();
+        const n = parseInt(text, 10);
+        if (!isNaN(n))
+            explicitSize = Math.max(1, Math.min(7, text[0] === '+' || text[0] === '-' ? 3 + n : n));
+    }
+    let fontSize = explicitSize;
+    if (!fontSize) {
+        const index = HTML_FONT_PIXELS.indexOf(Math.round(parseFloat(s.fontSize)));
+        fontSize = index > 0 ? index : 0;
+    }
+    info = {
+        bold: s.fontWeight === 'bold' || parseInt(s.fontWeight, 10) >= 600,
+        italic: s.fontStyle === 'italic' || s.fontStyle === 'oblique',
         underline: parent.underline || line.includes('underline'),
         strike: parent.strike || line.includes('line-through'),
         superscript: parent.superscript || s.verticalAlign === 'super',
         subscript: parent.subscript || s.verticalAlign === 'sub',
+        fontName: familyText(s.fontFamily),
+        fontSize,
+        explicitSize,
     };
-    cache.set(el, flags);
-    return flags;
+    cache.set(el, info);
+    return info;
 }
 
-function fontSizeOf(el) {
-    for (let e = el; e && e !== document.documentElement; e = e.parentElement) {
-        if (e.tagName === 'FONT' && e.hasAttribute('size')) {
-            const text = e.getAttribute('size').trim();
-            let n = parseInt(text, 10);
-            if (isNaN(n))
-                break;
-            if (text[0] === '+' || text[0] === '-')
-                n = 3 + n;
-            return Math.max(1, Math.min(7, n));
-        }
+const familyTexts = new Map();
+function familyText(family) {
+    let text = familyTexts.get(family);
+    if (text === undefined) {
+        text = family.split(',').map((f) => f.trim().replace(/^["']|["']$/g, '')).join(', ');
+        familyTexts.set(family, text);
     }
-    if (!el)
-        return 0;
-    const px = Math.round(parseFloat(getComputedStyle(el).fontSize));
-    const index = HTML_FONT_PIXELS.indexOf(px);
-    return index > 0 ? index : 0;
+    return text;
 }
 
-function fontNameOf(el) {
-    if (!el)
-        return '';
-    return getComputedStyle(el).fontFamily.split(',')
-        .map((f) => f.trim().replace(/^["']|["']$/g, '')).join(', ');
+function fontSizeOf(el) { return el ? styleInfo(el, new Map()).fontSize : 0; }
+
+function fontNameOf(el) { return el ? styleInfo(el, new Map()).fontName : ''; }
+
+// The first text node at or after a boundary point, and the last one before it. Walking from
+// one to the other visits the range's text without asking the range about every node, which
+// costs time in proportion to the page on each question.
+function textAfter(container, offset) {
+    if (container.nodeType === Node.TEXT_NODE)
+        return container;
+    const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
+    const ref = container.childNodes[offset];
+    if (ref) {
+        if (ref.nodeType === Node.TEXT_NODE)
+            return ref;
+        walker.currentNode = ref;
+        return walker.nextNode();
+    }
+    walker.currentNode = container;
+    const inside = walker.lastChild();
+    if (inside)
+        walker.currentNode = inside;
+    return walker.nextNode();
+}
+
+function textBefore(container, offset) {
+    if (container.nodeType === Node.TEXT_NODE)
+        return container;
+    const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
+    const ref = container.childNodes[offset];
+    if (ref) {
+        walker.currentNode = ref;
+        return walker.previousNode();
+    }
+    walker.currentNode = container;
+    return walker.lastChild() || walker.previousNode();
 }
 
 function textNodesIn(range, visit) {
-    const root = range.commonAncestorContainer;
-    if (root.nodeType === Node.TEXT_NODE) {
-        visit(root);
+    const first = textAfter(range.startContainer, range.startOffset);
+    const last = textBefore(range.endContainer, range.endOffset);
+    if (!first || !last)
         return;
-    }
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-        if (!range.intersectsNode(n))
-            continue;
-        if (n === range.endContainer && range.endOffset === 0)
-            continue;
-        if (n === range.startContainer && range.startOffset >= n.length)
-            continue;
-        if (!n.data.trim())
-            continue;
-        if (visit(n) === false)
+    const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
+    walker.currentNode = first;
+    for (let n = first; n; n = walker.nextNode()) {
+        const empty = (n === range.startContainer && range.startOffset >= n.length) ||
+            (n === range.endContainer && range.endOffset === 0) || !n.data.trim();
+        if (!empty && visit(n) === false)
+            return;
+        if (n === last)
             return;
     }
 }
 
+const FORMAT_KEYS = ['bold', 'italic', 'underline', 'strike', 'superscript', 'subscript'];
+
+// A refresh runs after every change of selection, so a huge selection is judged by the text
+// that can be read within this many milliseconds (the whole page, unless it is very large).
+const ANALYSIS_BUDGET_MS = 150;
+
 // For a range: which formats hold on all, some or none of its text, and whether the font
 // face and size are the same throughout. Stops as soon as nothing more can change.
 function analyseRange(range) {
+    const started = performance.now();
+    let visited = 0;
+    let partial = false;
     const counts = {};
-    for (const k of Object.keys(FORMAT_TESTS))
+    for (const k of FORMAT_KEYS)
         counts[k] = { on: 0, off: 0 };
     const cache = new Map();
-    const seen = new Set();
+    let last = null;
     let fontName, fontSize, fontMixed = false, sizeMixed = false, any = false;
     textNodesIn(range, (node) => {
         const el = node.parentElement;
-        if (seen.has(el))
+        if (el === last)
             return true;
-        seen.add(el);
+        last = el;
         any = true;
-        const s = getComputedStyle(el);
-        const flags = ancestorFlags(el, cache);
-        for (const k of Object.keys(FORMAT_TESTS)) {
-            const on = FORMAT_TESTS[k] ? FORMAT_TESTS[k](s) : flags[k];
-            counts[k][on ? 'on' : 'off']++;
+        const info = styleInfo(el, cache);
+        let settled = true;
+        for (const k of FORMAT_KEYS) {
+            const c = counts[k];
+            if (info[k]) c.on++; else c.off++;
+            settled = settled && c.on > 0 && c.off > 0;
         }
-        const name = fontNameOf(el);
-        const size = fontSizeOf(el);
-        if (fontName === undefined) fontName = name; else if (fontName !== name) fontMixed = true;
-        if (fontSize === undefined) fontSize = size; else if (fontSize !== size) sizeMixed = true;
-        const settled = fontMixed && sizeMixed &&
-            Object.values(counts).every((c) => c.on > 0 && c.off > 0);
-        return !settled;
+        if (fontName === undefined) fontName = info.fontName; else if (fontName !== info.fontName) fontMixed = true;
+        if (fontSize === undefined) fontSize = info.fontSize; else if (fontSize !== info.fontSize) sizeMixed = true;
+        if (settled && fontMixed && sizeMixed)
+            return false;
+        if (++visited % 256 === 0 && performance.now() - started > ANALYSIS_BUDGET_MS) {
+            partial = true;
+            return false;
+        }
+        return true;
     });
-    return { any, counts, fontName, fontSize, fontMixed, sizeMixed };
+    return { any, counts, fontName, fontSize, fontMixed, sizeMixed, partial };
 }
 
 function caretFormats(range) {
     const el = elementOf(range.startContainer);
-    const flags = ancestorFlags(el, new Map());
+    const flags = styleInfo(el, new Map());
     // At a caret the typing style counts too: Bold pressed on a caret shows pressed.
     const q = (c, fallback) => { try { return document.queryCommandState(c); } catch (e) { return fallback; } };
     return {
@@ -168,6 +209,30 @@ function blockFormatName(node) {
             return entry[0];
     }
     return 'Normal';
+}
+
+function alignmentOf(node) {
+    const el = elementOf(node);
+    if (!el)
+        return 'left';
+    const align = getComputedStyle(el).textAlign;
+    if (align === 'start' || align === 'left' || align === '-webkit-left' || align === 'auto')
+        return getComputedStyle(el).direction === 'rtl' ? 'right' : 'left';
+    if (align === 'end')
+        return getComputedStyle(el).direction === 'rtl' ? 'left' : 'right';
+    if (align === '-webkit-center')
+        return 'center';
+    if (align === '-webkit-right')
+        return 'right';
+    return align;
+}
+
+// The kind of the innermost list around a node: "OL", "UL" or "".
+function listOf(node) {
+    for (let e = elementOf(node); e && e !== document.body; e = e.parentElement)
+        if (e.tagName === 'OL' || e.tagName === 'UL')
+            return e.tagName;
+    return '';
 }
 
 function colorText(cssColor) {
