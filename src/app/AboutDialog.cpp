@@ -1,8 +1,8 @@
 #include "app/AboutDialog.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/SystemInfo.h"
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QCoreApplication>
 #include <QFrame>

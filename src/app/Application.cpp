@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ShellCommands.h"
 #include "components/WebEngineEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "app/CommandToolbar.h"
 
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QActionGroup>
 #include <QIcon>

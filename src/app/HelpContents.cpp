@@ -1,6 +1,6 @@
 #include "app/HelpContents.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QDesktopServices>
 #include <QDir>

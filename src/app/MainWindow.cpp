@@ -3,10 +3,15 @@
 #include "app/CommandToolbar.h"
 #include "app/FontList.h"
 #include "app/MainMenu.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/StatusBar.h"
-#include "components/Twips.h"
+#include "core/Twips.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
 #include "documents/FilesBar.h"
+#include "documents/ViewMode.h"
+#include "documents/ViewSwitcher.h"
 #include "tools_panel/PanelTitleBar.h"
 #include "tools_panel/ToolsPanel.h"
 
@@ -61,13 +66,29 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
 
+    m_registry = new DocumentRegistry(this, this);
+    m_views = new ViewSwitcher(this, m_registry);
+    connect(m_registry, &DocumentRegistry::documentActivated, this,
+            [this](int number) { m_views->showModeButtons(m_registry->mode(number)); });
+    connect(m_toolbar3, &CommandToolbar::buttonClicked, this, [this](const QString &key) {
+        static const QHash<QString, QString> modes = {{QStringLiteral("Normal"), ViewMode::Normal},
+                                                      {QStringLiteral("HTML"), ViewMode::Html},
+                                                      {QStringLiteral("Preview"), ViewMode::Preview}};
+        if (modes.contains(key))
+            m_views->choose(modes.value(key));
+    });
+    connect(m_filesBar->upDownButton(), &QAction::triggered, this, &MainWindow::toggleFilesBarAlign);
+
     m_memoryTimer = new QTimer(this);
     m_memoryTimer->setObjectName(QStringLiteral("TimerMemoryStatus"));
     m_memoryTimer->setInterval(1000);
     connect(m_memoryTimer, &QTimer::timeout, m_statusBar, &StatusBar::refreshMemory);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_views;
+}
 
 void MainWindow::buildToolbars()
 {
@@ -137,7 +158,7 @@ void MainWindow::onMenuItem(const QString &name)
     if (const auto command = m_menuCommands.value(name))
         command();
     else if (m_menu->isPlaceholder(name))
-        QMessageBox::information(this, Settings::applicationName(), MainMenu::placeholderText(name));
+        showMessage(MainMenu::placeholderText(name));
 }
 
 void MainWindow::load()
@@ -171,6 +192,7 @@ void MainWindow::load()
     fillFontList();
     fillSizeList();
     // 10, 11. The first document window.
+    m_registry->resetCounters();
     loadNewDoc();
     // 12. HTML tree.
     refreshTree();
@@ -270,9 +292,58 @@ void MainWindow::setToolsPanelShown(bool shown)
     m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(shown);
 }
 
-void MainWindow::loadNewDoc()
+void MainWindow::loadNewDoc() { m_registry->loadNewDoc(); }
+
+DocumentWindow *MainWindow::activeDocument() const
 {
-    // Document windows come with the document registry; until then there is nothing to open.
+    return qobject_cast<DocumentWindow *>(m_mdi->activeSubWindow());
+}
+
+int MainWindow::getDocCartLocation() const
+{
+    const DocumentWindow *document = activeDocument();
+    return document ? document->htmlEditor()->caretOffset() : 0;
+}
+
+void MainWindow::toggleFilesBarAlign()
+{
+    int align = filesBarAlign() + 1;
+    if (align > FilesBarBottom)
+        align = FilesBarTop;
+    setFilesBarAlign(align);
+    Settings::writeNumber(QStringLiteral("FilesBarAlign"), filesBarAlign());
+}
+
+QTabBar *MainWindow::filesTabs() const { return m_filesBar->tabStrip(); }
+
+QAction *MainWindow::toolbarButton(const QString &toolbar, const QString &key) const
+{
+    for (const CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
+        if (bar->objectName() == toolbar)
+            return bar->button(key);
+    return nullptr;
+}
+
+void MainWindow::disableToolbar()
+{
+    for (QComboBox *combo : {m_styleCombo, m_fontCombo, m_fontSizeCombo}) {
+        combo->setCurrentIndex(-1);
+        combo->setEnabled(false);
+    }
+    for (const CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
+        for (QAction *button : bar->buttons())
+            button->setEnabled(false);
+    for (const char *key : {"New", "Open", "Save", "SaveAs", "Download"})
+        m_toolbar2->button(QString::fromLatin1(key))->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::clearToolsPanel() { m_toolsPanel->clearDocumentViews(); }
+
+void MainWindow::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, Settings::applicationName(), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void MainWindow::refreshTree()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocumentHost.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
@@ -11,7 +13,10 @@ class QTimer;
 namespace tesmyr {
 
 class CommandToolbar;
+class DocumentRegistry;
+class DocumentWindow;
 class FilesBar;
+class ViewSwitcher;
 class MainMenu;
 class StatusBar;
 class ToolsPanel;
@@ -19,7 +24,7 @@ class ToolsPanel;
 // frmMain: the one main window. It builds its menus, toolbars, files bar, tools panel and
 // status bar from their tables, restores the layout in load(), lays out the files bar on
 // resize and saves the layout when it closes. Commands live in the controllers it composes.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public DocumentHost
 {
     Q_OBJECT
 public:
@@ -29,6 +34,8 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
+    MainWindow(const MainWindow &) = delete;
+    MainWindow &operator=(const MainWindow &) = delete;
 
     // The start-up steps, each on its own: a step that fails leaves its control as built.
     void load();
@@ -52,8 +59,26 @@ public:
     bool setToolsPanelEdge(int edge);
     void setToolsPanelShown(bool shown);
 
+    DocumentRegistry *registry() const { return m_registry; }
+    ViewSwitcher *views() const { return m_views; }
+    // The active document window, or null.
+    DocumentWindow *activeDocument() const;
+
     // Creates a new empty document window.
     void loadNewDoc();
+    // The files bar's button: the bar moves to the other edge and the edge is stored.
+    void toggleFilesBarAlign();
+    // Characters of page text before the selection in the active visual editor; 0 if none.
+    int getDocCartLocation() const;
+
+    // DocumentHost
+    QMdiArea *documentArea() const override { return m_mdi; }
+    QTabBar *filesTabs() const override;
+    bool isHostMinimized() const override { return isMinimized(); }
+    QAction *toolbarButton(const QString &toolbar, const QString &key) const override;
+    void disableToolbar() override;
+    void clearToolsPanel() override;
+    void showMessage(const QString &text) override;
     // Rebuilds the HTML tree of the active document.
     void refreshTree();
 
@@ -88,6 +113,8 @@ private:
     QComboBox *m_fontSizeCombo = nullptr;
     QTimer *m_memoryTimer = nullptr;
     QHash<QString, std::function<void()>> m_menuCommands;
+    DocumentRegistry *m_registry = nullptr;
+    ViewSwitcher *m_views = nullptr;
     bool m_closing = false;
 };
 

@@ -1,7 +1,7 @@
 #include "app/OptionsDialog.h"
 
-#include "app/Settings.h"
-#include "components/Twips.h"
+#include "core/Settings.h"
+#include "core/Twips.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

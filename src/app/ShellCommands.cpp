@@ -4,7 +4,7 @@
 #include "app/HelpContents.h"
 #include "app/MainWindow.h"
 #include "app/OptionsDialog.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "browser/BrowserWindow.h"
 #include "app/WindowArranger.h"
 

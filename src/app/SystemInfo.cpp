@@ -1,6 +1,6 @@
 #include "app/SystemInfo.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QMessageBox>
 #include <QProcess>

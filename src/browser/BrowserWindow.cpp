@@ -1,7 +1,7 @@
 #include "browser/BrowserWindow.h"
 
 #include "browser/BrowserLayout.h"
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QAction>
 #include <QComboBox>

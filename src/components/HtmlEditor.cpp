@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace tesmyr {
@@ -301,6 +302,14 @@ void HtmlEditor::refresh()
         setDocumentHtml(documentHtml());
     else
         loadPage(m_pageUrl);
+}
+
+void HtmlEditor::stop() { m_page->triggerAction(QWebEnginePage::Stop); }
+
+void HtmlEditor::setShowScrollBars(bool on)
+{
+    m_showScrollBars = on;
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, on);
 }
 
 void HtmlEditor::printDocument()

@@ -50,7 +50,11 @@ public:
     bool browseMode() const { return m_browseMode; }
     void setBrowseMode(bool on);
     void refresh();
+    // Stops a page that is still loading.
+    void stop();
     void printDocument();
+    bool showScrollBars() const { return m_showScrollBars; }
+    void setShowScrollBars(bool on);
 
     bool showBorders() const { return m_showBorders; }
     void setShowBorders(bool on);
@@ -144,6 +148,7 @@ private:
     bool m_showBorders = false;
     bool m_showDetails = false;
     bool m_snapToGrid = false;
+    bool m_showScrollBars = true;
     int m_gridX = 5;
     int m_gridY = 5;
     int m_nextRequest = 1;

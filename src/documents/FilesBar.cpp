@@ -1,6 +1,6 @@
 #include "documents/FilesBar.h"
 
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QIcon>
 #include <QTabBar>

@@ -1,6 +1,6 @@
 #include "tools_panel/PanelTitleBar.h"
 
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

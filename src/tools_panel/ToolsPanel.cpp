@@ -1,6 +1,6 @@
 #include "tools_panel/ToolsPanel.h"
 
-#include "components/Twips.h"
+#include "core/Twips.h"
 #include "tools_panel/PanelTitleBar.h"
 
 #include <QCheckBox>
@@ -130,6 +130,16 @@ int ToolsPanel::checkValue(const QCheckBox *box)
     default:
         return 2;
     }
+}
+
+void ToolsPanel::clearDocumentViews()
+{
+    m_domTree->clear();
+    m_properties->clear();
+    m_propertyName->setText(QString());
+    m_propertyText->setPlainText(QString());
+    // The edit box's tag names the attribute being edited.
+    m_propertyText->setProperty("tag", QString());
 }
 
 void ToolsPanel::addFilterPatterns(const QStringList &patterns)

@@ -40,6 +40,11 @@ public:
     static bool setCheckValue(QCheckBox *box, int value);
     static int checkValue(const QCheckBox *box);
 
+    QLabel *propertyName() const { return m_propertyName; }
+    QPlainTextEdit *propertyText() const { return m_propertyText; }
+    // Empties the HTML tree and the tag properties list, label and edit box.
+    void clearDocumentViews();
+
     void addFilterPatterns(const QStringList &patterns);
     void addPropertyColumns(const QStringList &headers);
 

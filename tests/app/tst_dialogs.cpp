@@ -3,9 +3,9 @@
 #include "app/AboutDialog.h"
 #include "app/HelpContents.h"
 #include "app/OptionsDialog.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/SystemInfo.h"
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QAbstractButton>
 #include <QDir>

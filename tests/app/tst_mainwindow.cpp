@@ -3,7 +3,7 @@
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
 #include "app/StatusBar.h"
-#include "components/Twips.h"
+#include "core/Twips.h"
 #include "documents/FilesBar.h"
 #include "support/TestMain.h"
 #include "tools_panel/ToolsPanel.h"
@@ -382,8 +382,9 @@ private slots:
         QCOMPARE(header->text(0), QString("Property"));
         QCOMPARE(header->text(1), QString("Value"));
         QCOMPARE(header->text(2), QString("#"));
-        // The load itself writes nothing.
-        QVERIFY(store()->allKeys().isEmpty());
+        // The load itself writes nothing; the first document window stores its state.
+        QCOMPARE(store()->allKeys(), QStringList{"Settings/WindowState"});
+        QCOMPARE(store()->value("Settings/WindowState").toString(), QString("2"));
     }
 
     void storedLayoutIsRestored()
@@ -456,6 +457,8 @@ private slots:
             window.resize(Twips::toPixelsX(9000, &window), Twips::toPixelsY(7200, &window));
             window.toolsPanel()->attributesBox()->setChecked(true);
             QTRY_COMPARE(window.width(), Twips::toPixelsX(9000, &window));
+            store()->clear();
+            store()->sync();
             window.close();
         }
         QSettings *s = store();
@@ -474,13 +477,14 @@ private slots:
 
     void minimizedUnloadWritesNothing()
     {
-        store()->setValue("Settings/MainWidth", "8000");
-        store()->sync();
         {
             MainWindow window;
             window.load();
             window.showMinimized();
             QTRY_VERIFY(window.isMinimized());
+            store()->clear();
+            store()->setValue("Settings/MainWidth", "8000");
+            store()->sync();
             window.close();
         }
         QSettings *s = store();

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "support/TestMain.h"
 
 #include <QSettings>

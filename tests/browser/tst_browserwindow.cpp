@@ -1,6 +1,6 @@
 #include "browser/BrowserLayout.h"
 #include "browser/BrowserWindow.h"
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include "support/LocalHttpServer.h"
 #include "support/TestMain.h"

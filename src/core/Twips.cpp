@@ -1,4 +1,4 @@
-#include "components/Twips.h"
+#include "core/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

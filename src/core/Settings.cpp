@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QSettings>
 #include <cmath>
@@ -49,6 +49,8 @@ const QList<Settings::Key> &Settings::keys()
         {"DhtmlSnapToGridY", Type::Number, "5"},
         {"DhtmlShowAll", Type::Boolean, "0"},
         {"DhtmlShowBorders", Type::Boolean, "1"},
+        // The product identifier written into every new page.
+        {"ProgID", Type::Text, "Vostrel.Tesmyr"},
         // The browser window's start page; no page is reachable without a network, so the
         // default opens an empty page until the user sets one.
         {"HomeAddress", Type::Text, "about:blank"},

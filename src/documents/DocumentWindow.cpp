@@ -1,0 +1,229 @@
+#include "documents/DocumentWindow.h"
+
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
+#include "core/Settings.h"
+#include "core/Twips.h"
+#include "documents/DocumentHost.h"
+#include "documents/EditorPreferences.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QStackedLayout>
+#include <cstdlib>
+
+namespace tesmyr {
+
+bool DocumentWindow::s_editorReady = true;
+
+namespace {
+
+// Why a step of the load failed, with a number for the message.
+struct LoadError
+{
+    int number;
+    QString description;
+};
+
+const LoadError badSetting{13, QStringLiteral("Type mismatch")};
+const LoadError notReady{-2147467259, QStringLiteral("The visual editor did not finish loading the page.")};
+
+} // namespace
+
+DocumentWindow::DocumentWindow(DocumentHost *host, QWidget *parent) : QMdiSubWindow(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("frmDocument"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/WebFile.svg")));
+    m_body = new QWidget(this);
+    auto *stack = new QStackedLayout(m_body);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_html = new HtmlEditor(m_body);
+    m_source = new SourceEditor(m_body);
+    m_source->setObjectName(QStringLiteral("SourceEditor1"));
+    stack->addWidget(m_source);
+    stack->addWidget(m_html);
+    m_source->hide();
+    m_html->hide();
+    setWidget(m_body);
+    resize(Twips::toPixelsX(9735, this), Twips::toPixelsY(7680, this));
+
+    connect(m_html, &HtmlEditor::documentComplete, this, [] { s_editorReady = true; });
+}
+
+DocumentWindow::~DocumentWindow()
+{
+    if (!m_unloaded)
+        emit unloading(this);
+}
+
+QString DocumentWindow::buildNewPageTemplate()
+{
+    const QStringList lines = {
+        QStringLiteral("<html>"),
+        QStringLiteral("<head>"),
+        QStringLiteral("<title> new document </title>"),
+        QStringLiteral("<meta name=\"generator\" content=\"Vostrel Tesmyr 0.5\">"),
+        QStringLiteral("<meta name=\"ProgID\" content=\"%1\">").arg(Settings::readText(QStringLiteral("ProgID"))),
+        QStringLiteral("<meta name=\"author\" content=\"\">"),
+        QStringLiteral("<meta name=\"keywords\" content=\"\">"),
+        QStringLiteral("<meta name=\"description\" content=\"\">"),
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html;\">"),
+        QStringLiteral("</head>"),
+        QString(),
+        QStringLiteral("<body>"),
+        QString(),
+        QStringLiteral("</body>"),
+        QStringLiteral("</html>"),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString DocumentWindow::errorText(int number, const QString &description)
+{
+    return QStringLiteral("Error loading the dhtml editor. Error number: ") +
+           QString::number(std::llabs(static_cast<long long>(number))) + QStringLiteral(". ") + description;
+}
+
+int DocumentWindow::stateNumber() const
+{
+    if (isMinimized())
+        return 1;
+    return isMaximized() ? 2 : 0;
+}
+
+void DocumentWindow::applyStateNumber(int state)
+{
+    if (state == 1)
+        showMinimized();
+    else if (state == 2)
+        showMaximized();
+    else
+        showNormal();
+}
+
+bool DocumentWindow::load()
+{
+    QPointer<DocumentWindow> self(this);
+    const auto fail = [this](const LoadError &error) {
+        m_host->showMessage(errorText(error.number, error.description));
+        return false;
+    };
+    // 1.
+    s_editorReady = false;
+    // 2.
+    const auto state = Settings::readNumber(QStringLiteral("WindowState"));
+    if (!state)
+        return fail(badSetting);
+    applyStateNumber(*state);
+    // 3.
+    if (!EditorPreferences::reload())
+        return fail(badSetting);
+    // 4.
+    m_source->hide();
+    m_html->show();
+    // 5.
+    EditorPreferences::current().applyTo(m_html);
+    // 6.
+    configureEditors();
+    // 7. A new page has no file yet, shows its scroll bars and is edited, not browsed.
+    m_html->stop();
+    m_html->setDocumentHtml(buildNewPageTemplate());
+    m_html->setShowScrollBars(true);
+    m_html->setDocumentFile(QString());
+    m_html->setBrowseMode(false);
+    // 8, 9.
+    enableDocumentButtons();
+    // 10. Any window's editor may set the flag, as a nested load's editor does for this one.
+    QDeadlineTimer deadline(readyTimeoutMs);
+    while (self && !s_editorReady && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!self)
+        return false;
+    if (!s_editorReady)
+        return fail(notReady);
+    return true;
+}
+
+void DocumentWindow::configureEditors()
+{
+    m_source->setLexerFile(QStringLiteral("lexer.xml"));
+    m_source->setAutoIndent(true);
+    m_source->setLexerName(QStringLiteral("HTML"));
+    m_source->setFolding(true);
+    m_source->setHighlightCurrentLine(true);
+}
+
+void DocumentWindow::enableDocumentButtons()
+{
+    const auto enable = [this](const char *toolbar, const QStringList &keys) {
+        for (const QString &key : keys)
+            if (QAction *button = m_host->toolbarButton(QString::fromLatin1(toolbar), key))
+                button->setEnabled(true);
+    };
+    enable("Toolbar2", {QStringLiteral("Save"), QStringLiteral("SaveAs"), QStringLiteral("ShowAll"),
+                        QStringLiteral("ShowBorders")});
+    enable("Toolbar3", {QStringLiteral("SnapToGrid"), QStringLiteral("Normal"), QStringLiteral("HTML"),
+                        QStringLiteral("Preview")});
+    if (QAction *normal = m_host->toolbarButton(QStringLiteral("Toolbar3"), QStringLiteral("Normal")))
+        normal->setChecked(true);
+    enable("Toolbar2", {QStringLiteral("Form")});
+    enable("Toolbar3", {QStringLiteral("Textbox"), QStringLiteral("Textarea"), QStringLiteral("Checkbox"),
+                        QStringLiteral("OptionButton"), QStringLiteral("ListBox"), QStringLiteral("DropDownBox"),
+                        QStringLiteral("PushButton"), QStringLiteral("HiddenData"), QStringLiteral("Password"),
+                        QStringLiteral("SubmitButton"), QStringLiteral("ResetButton"),
+                        QStringLiteral("ImageButton")});
+    const EditorPreferences &p = EditorPreferences::current();
+    const auto press = [this](const char *toolbar, const char *key, bool pressed) {
+        if (QAction *button = m_host->toolbarButton(QString::fromLatin1(toolbar), QString::fromLatin1(key))) {
+            button->setCheckable(true);
+            button->setChecked(pressed);
+        }
+    };
+    press("Toolbar2", "ShowAll", p.showDetails);
+    press("Toolbar2", "ShowBorders", p.showBorders);
+    press("Toolbar3", "SnapToGrid", p.snapToGrid);
+}
+
+void DocumentWindow::writeWindowState()
+{
+    if (m_host->isHostMinimized())
+        return;
+    // Rewriting the same value on every step of a drag would only cost file writes.
+    const int state = stateNumber();
+    if (state == m_writtenState)
+        return;
+    m_writtenState = state;
+    Settings::writeNumber(QStringLiteral("WindowState"), state);
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    writeWindowState();
+}
+
+void DocumentWindow::changeEvent(QEvent *event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        writeWindowState();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing asks nothing and cannot be refused.
+    QMdiSubWindow::closeEvent(event);
+    event->accept();
+    if (!m_unloaded) {
+        m_unloaded = true;
+        emit unloading(this);
+    }
+}
+
+} // namespace tesmyr

@@ -1,0 +1,106 @@
+#include "documents/ViewSwitcher.h"
+
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+#include "documents/ViewMode.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace tesmyr {
+
+void ViewSwitcher::choose(const QString &mode)
+{
+    const int number = m_registry->currentDocument();
+    DocumentWindow *window = m_registry->window(number);
+    const QString previous = m_registry->mode(number);
+    if (!window || previous.isEmpty())
+        return;
+    if (previous == mode) {
+        showModeButtons(mode);
+        return;
+    }
+    m_registry->setMode(number, mode);
+    if (mode == ViewMode::Normal)
+        switchToNormal(window);
+    else if (mode == ViewMode::Html)
+        switchToHtml(window);
+    else if (mode == ViewMode::Preview)
+        switchToPreview(window, previous);
+}
+
+void ViewSwitcher::showModeButtons(const QString &mode)
+{
+    const QList<QPair<QString, QString>> buttons = {
+        {QStringLiteral("Normal"), ViewMode::Normal},
+        {QStringLiteral("HTML"), ViewMode::Html},
+        {QStringLiteral("Preview"), ViewMode::Preview},
+    };
+    for (const auto &[key, buttonMode] : buttons)
+        if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar3"), key))
+            button->setChecked(buttonMode == mode);
+}
+
+bool ViewSwitcher::switchToNormal(DocumentWindow *window)
+{
+    QPointer<DocumentWindow> guard(window);
+    HtmlEditor *html = window->htmlEditor();
+    SourceEditor *source = window->sourceEditor();
+    html->setBrowseMode(false);
+    html->setDocumentHtml(source->text());
+    if (!html->waitUntilReady(busyTimeoutMs) || !guard)
+        return false;
+    source->hide();
+    html->show();
+    html->view()->setFocus();
+    showModeButtons(ViewMode::Normal);
+    return html->selectSentenceAt(source->curPosition());
+}
+
+bool ViewSwitcher::switchToHtml(DocumentWindow *window)
+{
+    QPointer<DocumentWindow> guard(window);
+    HtmlEditor *html = window->htmlEditor();
+    SourceEditor *source = window->sourceEditor();
+    const int caret = html->caretOffset();
+    const QString page = html->documentHtml(busyTimeoutMs);
+    // A page always serializes to something; nothing back means the editor did not answer,
+    // and the source text must not be replaced by it.
+    if (!guard || page.isEmpty())
+        return false;
+    source->setText(page);
+    if (!html->waitUntilReady(busyTimeoutMs) || !guard)
+        return false;
+    html->hide();
+    source->show();
+    source->setCurPosition(caret);
+    showModeButtons(ViewMode::Html);
+    return true;
+}
+
+void ViewSwitcher::switchToPreview(DocumentWindow *window, const QString &previousMode)
+{
+    QPointer<DocumentWindow> guard(window);
+    HtmlEditor *html = window->htmlEditor();
+    SourceEditor *source = window->sourceEditor();
+    if (previousMode == ViewMode::Html) {
+        html->setDocumentHtml(source->text());
+        html->waitUntilReady(busyTimeoutMs);
+        if (!guard)
+            return;
+    }
+    const QString page = html->documentHtml(busyTimeoutMs);
+    if (!guard)
+        return;
+    if (!page.isEmpty())
+        source->setText(page);
+    source->hide();
+    html->setBrowseMode(true);
+    html->show();
+    html->view()->setFocus();
+}
+
+} // namespace tesmyr
