@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
+#include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
+#include "app/KeyStates.h"
 #include "app/FontList.h"
 #include "app/MainMenu.h"
 #include "core/Settings.h"
@@ -83,6 +85,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_memoryTimer->setObjectName(QStringLiteral("TimerMemoryStatus"));
     m_memoryTimer->setInterval(1000);
     connect(m_memoryTimer, &QTimer::timeout, m_statusBar, &StatusBar::refreshMemory);
+    m_caretStatus = new CaretStatus(this);
+    m_keyStates = new KeyStates(m_statusBar);
+    connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
 }
 
 MainWindow::~MainWindow()

@@ -12,7 +12,9 @@ class QTimer;
 
 namespace tesmyr {
 
+class CaretStatus;
 class CommandToolbar;
+class KeyStates;
 class DocumentRegistry;
 class DocumentWindow;
 class FilesBar;
@@ -52,6 +54,8 @@ public:
     QComboBox *fontCombo() const { return m_fontCombo; }
     QComboBox *fontSizeCombo() const { return m_fontSizeCombo; }
     QTimer *memoryTimer() const { return m_memoryTimer; }
+    CaretStatus *caretStatus() const { return m_caretStatus; }
+    KeyStates *keyStates() const { return m_keyStates; }
 
     int filesBarAlign() const;
     bool setFilesBarAlign(int align);
@@ -115,6 +119,8 @@ private:
     QHash<QString, std::function<void()>> m_menuCommands;
     DocumentRegistry *m_registry = nullptr;
     ViewSwitcher *m_views = nullptr;
+    CaretStatus *m_caretStatus = nullptr;
+    KeyStates *m_keyStates = nullptr;
     bool m_closing = false;
 };
 

@@ -67,10 +67,12 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
 
     connect(m_bridge, &EditorBridge::responded, this,
             [this](int id, const QJsonValue &result) { m_answers.insert(id, result); });
+    // Notifications from the page reach their handlers after the web channel has finished
+    // delivering them, so a handler may ask the page something and wait for the answer.
     connect(m_bridge, &EditorBridge::stateChanged, this, [this](const QJsonObject &state) {
         acceptState(state);
         emit displayChanged();
-    });
+    }, Qt::QueuedConnection);
     connect(m_bridge, &EditorBridge::ready, this, [this](const QJsonObject &state) {
         m_layerReady = true;
         m_busy = false;
@@ -78,7 +80,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
         applyViewOptions();
         acceptState(state);
         emit documentComplete();
-    });
+    }, Qt::QueuedConnection);
     connect(m_bridge, &EditorBridge::mouseEvent, this, [this](const QString &type, int x, int y) {
         if (type == QLatin1String("move"))
             emit mouseMoved(x, y);
@@ -86,8 +88,9 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
             emit clicked(x, y);
         else if (type == QLatin1String("up"))
             emit mouseReleased();
-    });
-    connect(m_bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu);
+    }, Qt::QueuedConnection);
+    connect(m_bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu,
+            Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
         if (!ok && m_busy) {

@@ -51,8 +51,8 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     connect(window, &DocumentWindow::unloading, this, &DocumentRegistry::onUnloading);
     m_host->documentArea()->addSubWindow(window);
     QPointer<DocumentWindow> guard(window);
-    window->show();
-    // The load's wait runs the whole program, so this window may be gone when it returns.
+    // The load shows the window in its stored state. Its wait runs the whole program, so the
+    // window may be gone when it returns.
     window->load();
     if (!guard)
         return nullptr;
@@ -65,8 +65,11 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     m_windows.insert(key, window);
     window->setWindowTitle(name);
     if (select) {
+        // Makes it the active, top-most child; show() would also undo a minimized state.
+        if (!window->isVisible())
+            window->show();
         m_host->documentArea()->setActiveSubWindow(window);
-        window->show();
+        window->raise();
     }
     QTabBar *tabs = m_host->filesTabs();
     const int index = tabs->addTab(QIcon(QStringLiteral(":/icons/WebFile.svg")), name);

@@ -18,6 +18,20 @@ input[type="hidden"] { display: inline-block !important; width: 10px; height: 10
   border: 1px dashed #808080; }
 a[name]:not([href])::before { content: '\\2693'; color: #206090; font-size: 10px; }`;
 
+// Runs `fn` in a task of its own, after the events already queued. Timers cannot do this:
+// with the page's scripts off the engine never fires them, not even for our world.
+const taskChannel = new MessageChannel();
+const queuedTasks = [];
+taskChannel.port1.onmessage = () => {
+    for (const fn of queuedTasks.splice(0))
+        fn();
+};
+function postTask(fn) {
+    queuedTasks.push(fn);
+    if (queuedTasks.length === 1)
+        taskChannel.port2.postMessage(null);
+}
+
 const editor = {
     bridge: null,
     history: new EditHistory(),
@@ -203,11 +217,11 @@ const editor = {
         if (this.statePending)
             return;
         this.statePending = true;
-        setTimeout(() => {
+        postTask(() => {
             this.statePending = false;
             if (this.bridge)
                 this.bridge.notifyState(this.currentState());
-        }, 0);
+        });
     },
 };
 

@@ -1,0 +1,421 @@
+#include "app/CaretStatus.h"
+#include "app/CommandToolbar.h"
+#include "app/MainWindow.h"
+#include "app/StatusBar.h"
+#include "core/Settings.h"
+#include "components/EditCommand.h"
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+#include "documents/FilesBar.h"
+#include "documents/ViewMode.h"
+#include "documents/ViewSwitcher.h"
+#include "support/TestMain.h"
+#include "tools_panel/ToolsPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace tesmyr;
+namespace C = tesmyr::EditCommand;
+
+namespace {
+
+QSettings &store()
+{
+    static QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr");
+    s.sync();
+    return s;
+}
+
+QStringList tabKeys(const MainWindow &window)
+{
+    QStringList keys;
+    const QTabBar *tabs = window.filesTabs();
+    for (int i = 0; i < tabs->count(); ++i)
+        keys << tabs->tabData(i).toString() + "=" + tabs->tabText(i);
+    return keys;
+}
+
+// Answers the next modal message box and hands back its text.
+QString answerNextMessage(std::function<void()> action)
+{
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    timer.start();
+    action();
+    QDeadlineTimer deadline(10000);
+    while (text.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return text;
+}
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow *start()
+    {
+        m_window = std::make_unique<MainWindow>();
+        m_window->load();
+        m_window->show();
+        return m_window.get();
+    }
+
+    static QString body(HtmlEditor *editor)
+    {
+        const QString html = editor->documentHtml();
+        const int open = html.indexOf("<body>");
+        return html.mid(open + 6, html.indexOf("</body>") - open - 6).trimmed();
+    }
+
+private slots:
+    void init()
+    {
+        store().clear();
+        store().sync();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void templateText()
+    {
+        const QString text = DocumentWindow::buildNewPageTemplate();
+        const QStringList lines = text.split("\r\n");
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.at(0), QString("<html>"));
+        QCOMPARE(lines.at(2), QString("<title> new document </title>"));
+        QCOMPARE(lines.at(3), QString("<meta name=\"generator\" content=\"Vostrel Tesmyr 0.5\">"));
+        QCOMPARE(lines.at(4), QString("<meta name=\"ProgID\" content=\"Vostrel.Tesmyr\">"));
+        QCOMPARE(lines.at(8), QString("<meta http-equiv=\"Content-Type\" content=\"text/html;\">"));
+        QVERIFY(lines.at(10).isEmpty());
+        QVERIFY(lines.at(12).isEmpty());
+        QCOMPARE(lines.at(11), QString("<body>"));
+        QVERIFY(text.endsWith("</body>\r\n</html>"));
+        QVERIFY(!text.contains(QRegularExpression("[^\r]\n")));
+    }
+
+    void numbersAndNames()
+    {
+        MainWindow *w = start();
+        DocumentRegistry *r = w->registry();
+        QCOMPARE(r->documentCounter(), 1);
+        QCOMPARE(r->file(1), QString("New_Page_1.html"));
+        QCOMPARE(r->window(1)->windowTitle(), QString("New_Page_1.html"));
+        w->loadNewDoc();
+        r->loadOpenDoc("/tmp/some/page.html");
+        QCOMPARE(r->newPageCounter(), 2);
+        QCOMPARE(r->file(3), QString("/tmp/some/page.html"));
+        w->loadNewDoc();
+        QCOMPARE(r->file(4), QString("New_Page_3.html"));
+        QCOMPARE(r->currentDocument(), 4);
+        QCOMPARE(tabKeys(*w), (QStringList{"F1=New_Page_1.html", "F2=New_Page_2.html", "F3=/tmp/some/page.html",
+                                           "F4=New_Page_3.html"}));
+        QCOMPARE(w->filesTabs()->currentIndex(), 3);
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(r->mode(n), ViewMode::Normal);
+            QCOMPARE(r->window(n)->number().value_or(-1), n);
+        }
+
+        // Closing a middle document leaves a gap; numbers are never reused.
+        r->window(2)->close();
+        QTRY_VERIFY(!r->contains(2));
+        QCOMPARE(tabKeys(*w), (QStringList{"F1=New_Page_1.html", "F3=/tmp/some/page.html", "F4=New_Page_3.html"}));
+        QVERIFY(r->file(2).isEmpty() && r->mode(2).isEmpty());
+        w->loadNewDoc();
+        QCOMPARE(r->documentCounter(), 5);
+        QCOMPARE(r->file(5), QString("New_Page_4.html"));
+    }
+
+    void downloadedDocumentTabIsNotSelected()
+    {
+        MainWindow *w = start();
+        DocumentWindow *window = w->registry()->loadDownloadedDoc();
+        QVERIFY(window);
+        QCOMPARE(w->filesTabs()->count(), 2);
+        QCOMPARE(w->filesTabs()->currentIndex(), 0);
+        QVERIFY(!window->htmlEditor()->browseMode());
+    }
+
+    void closingDocumentsResetsTheToolbarsAfterTheLast()
+    {
+        MainWindow *w = start();
+        w->loadNewDoc();
+        auto *tree = w->toolsPanel()->domTree();
+        new QTreeWidgetItem(tree, QStringList{"HTML"});
+        new QTreeWidgetItem(w->toolsPanel()->propertiesList(), QStringList{"id", "x", "1"});
+        w->toolsPanel()->propertyName()->setText("id");
+        w->toolsPanel()->propertyText()->setPlainText("x");
+
+        w->registry()->window(1)->close();
+        QTRY_COMPARE(w->registry()->count(), 1);
+        // Any close clears the tree and the attribute list ...
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(w->toolsPanel()->propertiesList()->topLevelItemCount(), 0);
+        QVERIFY(w->toolsPanel()->propertyName()->text().isEmpty());
+        QVERIFY(w->toolsPanel()->propertyText()->toPlainText().isEmpty());
+        // ... but only the last one resets the toolbars.
+        QVERIFY(w->toolbar1()->button("Bold")->isEnabled());
+
+        w->registry()->window(2)->close();
+        QTRY_COMPARE(w->registry()->count(), 0);
+        QCOMPARE(w->filesTabs()->count(), 0);
+        const QStringList enabled = {"New", "Open", "Save", "SaveAs", "Download"};
+        for (const CommandToolbar *bar : {w->toolbar1(), w->toolbar2(), w->toolbar3()})
+            for (QAction *button : bar->buttons())
+                QCOMPARE(button->isEnabled(), bar == w->toolbar2() && enabled.contains(button->objectName()));
+        for (QComboBox *combo : {w->styleCombo(), w->fontCombo(), w->fontSizeCombo()}) {
+            QVERIFY(!combo->isEnabled());
+            QVERIFY(combo->currentText().isEmpty());
+        }
+    }
+
+    void tabsAndWindowsActivateEachOther()
+    {
+        MainWindow *w = start();
+        w->loadNewDoc();
+        DocumentRegistry *r = w->registry();
+        r->activateTab(r->tabIndex(1));
+        QTRY_COMPARE(w->mdiArea()->activeSubWindow(), static_cast<QMdiSubWindow *>(r->window(1)));
+        QCOMPARE(r->currentDocument(), 1);
+        w->mdiArea()->setActiveSubWindow(r->window(2));
+        QTRY_COMPARE(w->filesTabs()->currentIndex(), r->tabIndex(2));
+        QCOMPARE(r->currentDocument(), 2);
+    }
+
+    void filesBarButtonMovesTheBar()
+    {
+        store().setValue("Settings/FilesBarAlign", "1");
+        MainWindow *w = start();
+        QCOMPARE(w->filesBarAlign(), 1);
+        w->filesBar()->upDownButton()->trigger();
+        QCOMPARE(w->filesBarAlign(), 2);
+        QCOMPARE(store().value("Settings/FilesBarAlign").toString(), QString("2"));
+        w->filesBar()->upDownButton()->trigger();
+        QCOMPARE(w->filesBarAlign(), 1);
+        QCOMPARE(store().value("Settings/FilesBarAlign").toString(), QString("1"));
+    }
+
+    void windowStateIsRemembered()
+    {
+        MainWindow *w = start();
+        DocumentWindow *first = w->registry()->window(1);
+        QVERIFY(first->isMaximized());
+        first->showNormal();
+        QTRY_COMPARE(store().value("Settings/WindowState").toString(), QString("0"));
+        first->showMinimized();
+        QTRY_COMPARE(store().value("Settings/WindowState").toString(), QString("1"));
+        DocumentWindow *second = w->registry()->loadNewDoc();
+        QVERIFY(second->isMinimized());
+
+        // Nothing is written while the main window is minimized.
+        second->showNormal();
+        QTRY_COMPARE(store().value("Settings/WindowState").toString(), QString("0"));
+        w->showMinimized();
+        QTRY_VERIFY(w->isMinimized());
+        second->showMaximized();
+        QCOMPARE(store().value("Settings/WindowState").toString(), QString("0"));
+    }
+
+    void loadErrorIsReportedAndTheWindowStays()
+    {
+        MainWindow *w = start();
+        store().setValue("Settings/WindowState", "abc");
+        store().sync();
+        const QString message = answerNextMessage([w] { w->loadNewDoc(); });
+        QCOMPARE(message, QString("Vostrel Tesmyr|Error loading the dhtml editor. Error number: 13. Type mismatch"));
+        QTRY_COMPARE(w->registry()->count(), 2);
+        QCOMPARE(w->filesTabs()->count(), 2);
+        QCOMPARE(DocumentWindow::errorText(-5, "x"), QString("Error loading the dhtml editor. Error number: 5. x"));
+    }
+
+    void windowClosedBeforeItIsRegistered()
+    {
+        MainWindow *w = start();
+        // Close the new window from inside its own load's wait.
+        QTimer::singleShot(0, w, [w] {
+            for (QMdiSubWindow *sub : w->mdiArea()->subWindowList())
+                if (!qobject_cast<DocumentWindow *>(sub)->number())
+                    sub->close();
+        });
+        QCOMPARE(w->registry()->loadNewDoc(), nullptr);
+        QCOMPARE(w->registry()->count(), 1);
+        QCOMPARE(w->filesTabs()->count(), 1);
+        w->loadNewDoc();
+        QCOMPARE(w->registry()->file(3), QString("New_Page_3.html"));
+    }
+
+    void visualToSourceAndBack()
+    {
+        MainWindow *w = start();
+        DocumentWindow *doc = w->registry()->window(1);
+        HtmlEditor *html = doc->htmlEditor();
+        html->setDocumentHtml("<html><head></head><body><p>One two. Three four five. Six.</p></body></html>");
+        QVERIFY(html->waitUntilReady());
+        html->selectText(4, 4);
+
+        w->toolbar3()->button("HTML")->trigger();
+        QCOMPARE(w->registry()->mode(1), ViewMode::Html);
+        QVERIFY(doc->sourceEditor()->isVisible());
+        QVERIFY(!html->isVisible());
+        QVERIFY(w->toolbar3()->button("HTML")->isChecked());
+        QCOMPARE(doc->sourceEditor()->curPosition(), 4);
+        QString source = doc->sourceEditor()->text();
+        QVERIFY(source.contains("Three four five."));
+        source.replace("Three four five.", "Seven eight nine.");
+        doc->sourceEditor()->setText(source);
+        doc->sourceEditor()->setCurPosition(9);
+
+        w->toolbar3()->button("Normal")->trigger();
+        QCOMPARE(w->registry()->mode(1), ViewMode::Normal);
+        QVERIFY(html->isVisible());
+        QVERIFY(!doc->sourceEditor()->isVisible());
+        QVERIFY(w->toolbar3()->button("Normal")->isChecked());
+        QVERIFY(body(html).contains("Seven eight nine."));
+        QCOMPARE(html->caretOffset(), 9);
+        QCOMPARE(html->selectedText().trimmed(), QString("Seven eight nine."));
+    }
+
+    void sourceEditsReachThePreview()
+    {
+        MainWindow *w = start();
+        DocumentWindow *doc = w->registry()->window(1);
+        w->toolbar3()->button("HTML")->trigger();
+        QString source = doc->sourceEditor()->text();
+        source.replace("<body>", "<body><p>previewed</p>");
+        doc->sourceEditor()->setText(source);
+        w->toolbar3()->button("Preview")->trigger();
+        QCOMPARE(w->registry()->mode(1), ViewMode::Preview);
+        HtmlEditor *html = doc->htmlEditor();
+        QVERIFY(html->isVisible());
+        QVERIFY(html->browseMode());
+        QVERIFY(body(html).contains("<p>previewed</p>"));
+        QVERIFY(doc->sourceEditor()->text().contains("<p>previewed</p>"));
+        // Read-only: commands are off and nothing can be pasted.
+        html->selectText(0, 3);
+        QCOMPARE(html->queryStatus(C::Bold), int(C::Disabled));
+        QVERIFY(!html->pasteHtml("<b>x</b>"));
+
+        // Back to editing ends browse mode first.
+        w->toolbar3()->button("Normal")->trigger();
+        QVERIFY(!html->browseMode());
+    }
+
+    void choosingTheShownViewLosesNothing()
+    {
+        MainWindow *w = start();
+        DocumentWindow *doc = w->registry()->window(1);
+        w->toolbar3()->button("HTML")->trigger();
+        doc->sourceEditor()->setText("<html><body><p>typed in the source</p></body></html>");
+        w->toolbar3()->button("HTML")->trigger();
+        QCOMPARE(doc->sourceEditor()->text(), QString("<html><body><p>typed in the source</p></body></html>"));
+        QVERIFY(w->toolbar3()->button("HTML")->isChecked());
+    }
+
+    void windowsKeepTheirOwnModes()
+    {
+        MainWindow *w = start();
+        w->loadNewDoc();
+        DocumentRegistry *r = w->registry();
+        w->mdiArea()->setActiveSubWindow(r->window(1));
+        QTRY_COMPARE(r->currentDocument(), 1);
+        w->toolbar3()->button("HTML")->trigger();
+        w->mdiArea()->setActiveSubWindow(r->window(2));
+        QTRY_COMPARE(r->currentDocument(), 2);
+        QVERIFY(w->toolbar3()->button("Normal")->isChecked());
+        QVERIFY(r->window(2)->htmlEditor()->isVisible());
+        w->mdiArea()->setActiveSubWindow(r->window(1));
+        QTRY_VERIFY(w->toolbar3()->button("HTML")->isChecked());
+        QVERIFY(r->window(1)->sourceEditor()->isVisible());
+    }
+
+    void newWindowShowsNormalPressed()
+    {
+        MainWindow *w = start();
+        w->toolbar3()->button("HTML")->trigger();
+        w->loadNewDoc();
+        QVERIFY(w->toolbar3()->button("Normal")->isChecked());
+        QVERIFY(!w->toolbar3()->button("HTML")->isChecked());
+    }
+
+    void statusBarTexts()
+    {
+        MainWindow *w = start();
+        DocumentWindow *doc = w->registry()->window(1);
+        HtmlEditor *html = doc->htmlEditor();
+        html->setDocumentHtml("<html><head></head><body style=\"margin:0\"><p>0123456789\nabc</p>"
+                              "<img src=\"x.png\" width=\"40\" height=\"40\" style=\"display:block\"></body></html>");
+        QVERIFY(html->waitUntilReady());
+        StatusBar *bar = w->statusBarPanels();
+
+        w->caretStatus()->showMousePosition(12, 34);
+        QCOMPARE(bar->panelText(2), QString("X 12 "));
+        QCOMPARE(bar->panelText(3), QString("Y 34 "));
+
+        html->selectText(10, 10);
+        w->caretStatus()->showClick(doc, 5, 6);
+        QCOMPARE(bar->panelText(4), QString("Char 10"));
+        QCOMPARE(bar->panelText(1), QString("<p>0123456789abc</p>"));
+
+        // A real click on the image selects it: the offset is 0 and panel 1 shows the image.
+        QWidget *target = html->view()->focusProxy();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 50));
+        QTRY_COMPARE(bar->panelText(4), QString("Char 0"));
+        QVERIFY2(bar->panelText(1).startsWith("<img"), qPrintable(bar->panelText(1)));
+        QCOMPARE(w->getDocCartLocation(), 0);
+
+        // Source editor caret.
+        w->toolbar3()->button("HTML")->trigger();
+        SourceEditor *source = doc->sourceEditor();
+        source->setText("<html>\n<body>\n</body>\n</html>");
+        source->setCurPosition(7);
+        QCOMPARE(bar->panelText(2), QString("Line 2 "));
+        QCOMPARE(bar->panelText(3), QString("Column 1 "));
+        QCOMPARE(bar->panelText(1), QString());
+        QCOMPARE(bar->panelText(4), QString(" Char 7 "));
+    }
+
+    void lineBreaksAreRemoved_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("crlf") << "a\r\nb" << "ab";
+        QTest::newRow("lf") << "a\nb" << "ab";
+        QTest::newRow("cr") << "a\rb" << "ab";
+        QTest::newRow("lf cr") << "a\n\rb" << "ab";
+        QTest::newRow("none") << "a b" << "a b";
+    }
+
+    void lineBreaksAreRemoved()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(CaretStatus::removeLineBreaks(text), expected);
+    }
+};
+
+TESMYR_TEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
