@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
 
@@ -30,8 +31,11 @@ void HelpContents::show(QWidget *owner, const QString &helpFile, const UrlOpener
 {
     if (helpFile.isEmpty()) {
         const QWidget *window = owner ? owner->window() : nullptr;
+        // A maximized document window adds " - [its caption]" to the main window's title;
+        // the message carries the main window's own caption.
+        static const QRegularExpression documentSuffix(QStringLiteral(" - \\[.*\\]$"));
         const QString caption = window && !window->windowTitle().isEmpty()
-                                    ? window->windowTitle()
+                                    ? window->windowTitle().remove(documentSuffix)
                                     : QStringLiteral("Tesmyr");
         tell(owner, QMessageBox::Information, caption, noHelpText());
         return;

@@ -1,0 +1,195 @@
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "app/ShellCommands.h"
+#include "app/WindowArranger.h"
+#include "browser/BrowserWindow.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+
+using namespace tesmyr;
+
+namespace {
+
+// Runs `action`, answering the first modal window it opens; gives back that window's name and
+// text (for a message box) or its object name.
+QString answerModal(const std::function<void()> &action)
+{
+    QString seen;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !seen.isEmpty())
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen = box->windowTitle() + "|" + box->text() + "|" + QString::number(box->icon());
+            box->accept();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            seen = dialog->objectName() + "|" + dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    timer.start();
+    action();
+    QDeadlineTimer deadline(10000);
+    while (seen.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return seen;
+}
+
+QList<BrowserWindow *> browsers()
+{
+    QList<BrowserWindow *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<BrowserWindow *>(w); b && b->isVisible())
+            found << b;
+    return found;
+}
+
+} // namespace
+
+class TestWindowCommands : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow *start(int documents)
+    {
+        m_window = std::make_unique<MainWindow>();
+        new ShellCommands(m_window.get());
+        m_window->resize(1000, 800);
+        m_window->load();
+        m_window->show();
+        for (int i = 1; i < documents; ++i)
+            m_window->loadNewDoc();
+        return m_window.get();
+    }
+
+    QList<QMdiSubWindow *> documents() const { return m_window->mdiArea()->subWindowList(QMdiArea::CreationOrder); }
+
+private slots:
+    void init()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr").clear();
+    }
+    void cleanup() { m_window.reset(); }
+
+    void tileRects_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QList<QRect>>("expected");
+        const QSize area(300, 200);
+        Q_UNUSED(area);
+        QTest::newRow("horizontal stacks full-width windows")
+            << 3 << int(WindowArranger::TileHorizontal)
+            << QList<QRect>{QRect(0, 0, 300, 66), QRect(0, 66, 300, 66), QRect(0, 132, 300, 68)};
+        QTest::newRow("vertical puts full-height windows side by side")
+            << 2 << int(WindowArranger::TileVertical) << QList<QRect>{QRect(0, 0, 150, 200), QRect(150, 0, 150, 200)};
+        QTest::newRow("one window fills the area") << 1 << int(WindowArranger::TileVertical)
+                                                   << QList<QRect>{QRect(0, 0, 300, 200)};
+        QTest::newRow("no windows") << 0 << int(WindowArranger::TileHorizontal) << QList<QRect>{};
+    }
+
+    void tileRects()
+    {
+        QFETCH(int, count);
+        QFETCH(int, how);
+        QFETCH(QList<QRect>, expected);
+        QCOMPARE(WindowArranger::tileRects(count, QSize(300, 200), WindowArranger::Arrangement(how)), expected);
+    }
+
+    void iconRowsWrapFromTheBottom()
+    {
+        const QList<QRect> rects = WindowArranger::iconRects({QSize(100, 20), QSize(100, 20), QSize(100, 20)}, QSize(250, 200));
+        QCOMPARE(rects, (QList<QRect>{QRect(0, 180, 100, 20), QRect(100, 180, 100, 20), QRect(0, 160, 100, 20)}));
+    }
+
+    void windowMenuArrangesDocuments()
+    {
+        MainWindow *w = start(3);
+        const QSize area = w->mdiArea()->viewport()->size();
+        w->mainMenu()->item("mnuWindowTileHorizontal")->trigger();
+        for (QMdiSubWindow *sub : documents()) {
+            QVERIFY(!sub->isMaximized());
+            QCOMPARE(sub->width(), area.width());
+        }
+        QCOMPARE(documents().at(0)->y(), 0);
+        QVERIFY(documents().at(1)->y() >= documents().at(0)->geometry().bottom());
+
+        w->mainMenu()->item("mnuWindowTileVertical")->trigger();
+        for (QMdiSubWindow *sub : documents())
+            QCOMPARE(sub->height(), area.height());
+        QVERIFY(documents().at(1)->x() >= documents().at(0)->geometry().right());
+
+        w->mainMenu()->item("mnuWindowCascade")->trigger();
+        QVERIFY(documents().at(1)->pos().x() > documents().at(0)->pos().x());
+        QVERIFY(documents().at(1)->pos().y() > documents().at(0)->pos().y());
+
+        documents().at(0)->showMinimized();
+        documents().at(0)->move(300, 10);
+        w->mainMenu()->item("mnuWindowArrangeIcons")->trigger();
+        QCOMPARE(documents().at(0)->geometry().bottom(), area.height() - 1);
+        QCOMPARE(documents().at(0)->x(), 0);
+    }
+
+    void newWindowOpensADocument()
+    {
+        MainWindow *w = start(1);
+        w->mainMenu()->item("mnuWindowNewWindow")->trigger();
+        QCOMPARE(documents().size(), 2);
+    }
+
+    void webBrowserOpensOneMoreWindowEachTime()
+    {
+        test::LocalHttpServer server;
+        server.addPage("/home", "<html><head><title>Home page</title></head><body>home</body></html>");
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr")
+            .setValue("Settings/HomeAddress", server.url("/home").toString());
+        MainWindow *w = start(1);
+        w->mainMenu()->item("mnuViewWebBrowser")->trigger();
+        w->mainMenu()->item("mnuViewWebBrowser")->trigger();
+        QTRY_COMPARE(browsers().size(), 2);
+        for (BrowserWindow *b : browsers())
+            QTRY_COMPARE_WITH_TIMEOUT(b->windowTitle(), QString("Home page"), 20000);
+        // Closing the main window closes them too.
+        w->close();
+        QTRY_COMPARE(browsers().size(), 0);
+    }
+
+    void helpAboutAndOptions()
+    {
+        MainWindow *w = start(1);
+        QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuHelpContents")->trigger(); }),
+                 QString("Tesmyr|Unable to display Help Contents. There is no Help associated with this project.|%1")
+                     .arg(int(QMessageBox::Information)));
+        QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuHelpAbout")->trigger(); }), QString("frmAbout|About Tesmyr"));
+        QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuToolsOptions")->trigger(); }), QString("frmOptions|Options"));
+        QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuViewOptions")->trigger(); }), QString("frmOptions|Options"));
+        QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuFileSend")->trigger(); }),
+                 QString("Vostrel Tesmyr|Add 'mnuFileSend_Click' code.|%1").arg(int(QMessageBox::NoIcon)));
+    }
+
+    void exitClosesTheMainWindow()
+    {
+        MainWindow *w = start(2);
+        w->mainMenu()->item("mnuFileExit")->trigger();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(documents().size(), 0);
+    }
+};
+
+TESMYR_TEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"

@@ -1,0 +1,590 @@
+#include "components/EditCommand.h"
+#include "components/HtmlEditor.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <functional>
+
+using namespace tesmyr;
+using tesmyr::test::LocalHttpServer;
+namespace C = tesmyr::EditCommand;
+
+namespace {
+
+QString page(const QString &body)
+{
+    return QStringLiteral("<html><head><title>t</title></head><body style=\"margin:0\">") + body +
+           QStringLiteral("</body></html>");
+}
+
+QString bodyOf(const QString &html)
+{
+    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return body.match(html).captured(1);
+}
+
+// The clipboard's content; an empty stand-in when the platform has none at all.
+const QMimeData &clipboardData()
+{
+    static const QMimeData none;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data ? *data : none;
+}
+
+QByteArray pngBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestHtmlEditorEvents : public QObject
+{
+    Q_OBJECT
+private:
+    HtmlEditor *m_editor = nullptr;
+    LocalHttpServer *m_server = nullptr;
+
+    QWidget *target() const { return m_editor->view()->focusProxy(); }
+
+    void load(const QString &html)
+    {
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        m_editor->setDocumentHtml(html);
+        QVERIFY(m_editor->isBusy());
+        QVERIFY(m_editor->waitUntilReady(30000));
+        QCOMPARE(complete.count(), 1);
+    }
+
+    // Lets the page and the channel deliver whatever is still under way.
+    void settle()
+    {
+        m_editor->documentHtml();
+        QTest::qWait(200);
+        m_editor->documentHtml();
+    }
+
+    // Calls `handle` with the popup menu as soon as one shows. Gives up after a while, so a
+    // menu that never comes fails the test's own checks instead of hanging it.
+    void whenMenuShows(const std::function<void(QMenu *)> &handle)
+    {
+        auto *poll = new QTimer(this);
+        auto deadline = QDeadlineTimer(10000);
+        connect(poll, &QTimer::timeout, this, [poll, deadline, handle] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu && !deadline.hasExpired())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (menu)
+                handle(menu);
+        });
+        poll->start(20);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = new LocalHttpServer(this);
+        QVERIFY(m_server->isListening());
+        m_editor = new HtmlEditor;
+        m_editor->resize(800, 600);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+    }
+
+    void cleanupTestCase() { delete m_editor; }
+
+    void cleanup()
+    {
+        m_editor->setBrowseMode(false);
+        m_editor->setShowBorders(false);
+        m_editor->setShowDetails(false);
+    }
+
+    // --- Events ---------------------------------------------------------------------------
+
+    void documentCompleteOncePerPage()
+    {
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        for (const QString &text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+            m_editor->setDocumentHtml(page(QStringLiteral("<p>%1</p>").arg(text)));
+            QVERIFY(m_editor->isBusy());
+            QVERIFY(m_editor->waitUntilReady(30000));
+            QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>%1</p>").arg(text));
+        }
+        settle();
+        QCOMPARE(complete.count(), 3);
+    }
+
+    void replacingAPageStillLoadingShowsTheLastOne()
+    {
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        m_editor->setDocumentHtml(page(QStringLiteral("<p>first</p>")));
+        m_editor->setDocumentHtml(page(QStringLiteral("<p>second</p>")));
+        QVERIFY(m_editor->waitUntilReady(30000));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>second</p>"));
+        settle();
+        QVERIFY(!m_editor->isBusy());
+        QVERIFY(complete.count() >= 1 && complete.count() <= 2);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>second</p>"));
+    }
+
+    void displayChangedIsCoalesced_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("selection") << QStringLiteral("selection");
+        QTest::newRow("bold across many paragraphs") << QStringLiteral("bold");
+        QTest::newRow("paste of many elements") << QStringLiteral("paste");
+        QTest::newRow("select all") << QStringLiteral("select all");
+    }
+
+    void displayChangedIsCoalesced()
+    {
+        QFETCH(QString, change);
+        QString body;
+        for (int i = 0; i < 200; ++i)
+            body += QStringLiteral("<p>paragraph <i>%1</i></p>").arg(i);
+        load(page(body));
+        settle();
+        QSignalSpy changed(m_editor, &HtmlEditor::displayChanged);
+        if (change == QLatin1String("selection")) {
+            QVERIFY(m_editor->selectText(3, 40));
+        } else if (change == QLatin1String("bold")) {
+            QVERIFY(m_editor->selectText(0, 2000));
+            changed.clear();
+            m_editor->execCommand(C::Bold);
+            QVERIFY(m_editor->documentHtml().contains(QStringLiteral("<b>")));
+        } else if (change == QLatin1String("paste")) {
+            QString many;
+            for (int i = 0; i < 200; ++i)
+                many += QStringLiteral("<span>%1</span>").arg(i);
+            QVERIFY(m_editor->pasteHtml(many));
+        } else {
+            m_editor->execCommand(C::SelectAll);
+        }
+        QTRY_VERIFY(changed.count() >= 1);
+        settle();
+        QVERIFY2(changed.count() <= 3, qPrintable(QString::number(changed.count())));
+    }
+
+    void mouseEvents_data()
+    {
+        QTest::addColumn<bool>("browse");
+        QTest::newRow("editing") << false;
+        QTest::newRow("browsing") << true;
+    }
+
+    void mouseEvents()
+    {
+        QFETCH(bool, browse);
+        load(page(QStringLiteral("<p style=\"margin:0;height:300px\">some text to point at</p>")));
+        m_editor->setBrowseMode(browse);
+        settle();
+
+        QSignalSpy moved(m_editor, &HtmlEditor::mouseMoved);
+        QSignalSpy clicked(m_editor, &HtmlEditor::clicked);
+        QSignalSpy released(m_editor, &HtmlEditor::mouseReleased);
+        // The cursor may rest at the point from an earlier test, where moving there is no move.
+        const QPoint at(123, 45);
+        QTest::mouseMove(target(), at + QPoint(9, 4));
+        QTest::mouseMove(target(), at);
+        const auto near = [](const QList<QVariant> &args, const QPoint &point) {
+            return qAbs(args.at(0).toInt() - point.x()) <= 1 && qAbs(args.at(1).toInt() - point.y()) <= 1;
+        };
+        QTRY_VERIFY(!moved.isEmpty() && near(moved.last(), at));
+
+        const QPoint click(40, 20);
+        QTest::mouseClick(target(), Qt::LeftButton, {}, click);
+        QTRY_COMPARE(clicked.count(), 1);
+        QTRY_COMPARE(released.count(), 1);
+        QVERIFY(near(clicked.first(), click));
+    }
+
+    // --- Context menu ---------------------------------------------------------------------
+
+    void contextMenu_data()
+    {
+        QTest::addColumn<QString>("choose");
+        QTest::addColumn<int>("action");
+        QTest::newRow("choose cut") << QStringLiteral("Cut") << 0;
+        QTest::newRow("close without choosing") << QString() << -1;
+    }
+
+    void contextMenu()
+    {
+        QFETCH(QString, choose);
+        QFETCH(int, action);
+        load(page(QStringLiteral("<p style=\"margin:0;height:300px\">hello world</p>")));
+        QSignalSpy asked(m_editor, &HtmlEditor::showContextMenu);
+        QSignalSpy chosen(m_editor, &HtmlEditor::contextMenuAction);
+        auto handler = connect(m_editor, &HtmlEditor::showContextMenu, this, [this] {
+            m_editor->setContextMenu({QStringLiteral("Cut"), QString(), QStringLiteral("Copy")}, {0, 0, 2});
+        });
+        QStringList texts;
+        QList<bool> separators;
+        QList<bool> enabled;
+        bool shown = false;
+        whenMenuShows([&](QMenu *menu) {
+            shown = true;
+            QAction *pick = nullptr;
+            for (QAction *a : menu->actions()) {
+                texts << a->text();
+                separators << a->isSeparator();
+                enabled << a->isEnabled();
+                if (!choose.isEmpty() && a->text() == choose)
+                    pick = a;
+            }
+            if (pick) {
+                menu->setActiveAction(pick);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        const QPoint at(60, 30);
+        QTest::mouseClick(target(), Qt::RightButton, {}, at);
+        QTRY_COMPARE(asked.count(), 1);
+        QTRY_VERIFY(shown);
+        disconnect(handler);
+        QCOMPARE(asked.first().at(0).toInt(), at.x());
+        QCOMPARE(asked.first().at(1).toInt(), at.y());
+        QCOMPARE(texts, QStringList({QStringLiteral("Cut"), QString(), QStringLiteral("Copy")}));
+        QCOMPARE(separators, QList<bool>({false, true, false}));
+        QCOMPARE(enabled.at(0), true);
+        QCOMPARE(enabled.at(2), false);
+        settle();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        if (action < 0) {
+            QVERIFY(chosen.isEmpty());
+        } else {
+            QCOMPARE(chosen.count(), 1);
+            QCOMPARE(chosen.first().at(0).toInt(), action);
+        }
+    }
+
+    void noContextMenuWithoutItems()
+    {
+        load(page(QStringLiteral("<p style=\"margin:0;height:300px\">hello world</p>")));
+        QSignalSpy asked(m_editor, &HtmlEditor::showContextMenu);
+        bool shown = false;
+        whenMenuShows([&](QMenu *menu) {
+            shown = true;
+            menu->close();
+        });
+        QTest::mouseClick(target(), Qt::RightButton, {}, QPoint(60, 30));
+        QTRY_COMPARE(asked.count(), 1);
+        settle();
+        QVERIFY(!shown);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // --- Clipboard ------------------------------------------------------------------------
+
+    void copyPutsHtmlOnTheClipboard()
+    {
+        load(page(QStringLiteral("<p>hello <b>world</b></p>")));
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(m_editor->selectText(0, 11));
+        QCOMPARE(m_editor->queryStatus(C::Copy), int(C::Enabled));
+        m_editor->execCommand(C::Copy);
+        QTRY_VERIFY(clipboardData().hasHtml());
+        QVERIFY(clipboardData().html().contains(QStringLiteral("<b>world</b>")));
+        QCOMPARE(clipboardData().text(), QStringLiteral("hello world"));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b>world</b></p>"));
+    }
+
+    void cutMovesTheSelectionToTheClipboard()
+    {
+        load(page(QStringLiteral("<p>hello <b>bold</b> world</p>")));
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(m_editor->selectText(6, 10));
+        QCOMPARE(m_editor->queryStatus(C::Cut), int(C::Enabled));
+        m_editor->execCommand(C::Cut);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello&nbsp; world</p>"));
+        QTRY_VERIFY(clipboardData().hasHtml());
+        QVERIFY(clipboardData().html().contains(QStringLiteral("<b>bold</b>")));
+        QCOMPARE(clipboardData().text(), QStringLiteral("bold"));
+        // One step takes the cut back.
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b>bold</b> world</p>"));
+    }
+
+    void pasteKeepsMarkup()
+    {
+        load(page(QStringLiteral("<p>hello world</p>")));
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<b>x</b>"));
+        data->setText(QStringLiteral("x"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        QVERIFY(m_editor->selectText(6, 11));
+        QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Enabled));
+        m_editor->execCommand(C::Paste);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b>x</b></p>"));
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello world</p>"));
+    }
+
+    void pasteStatusFollowsTheClipboard()
+    {
+        load(page(QStringLiteral("<p>hello world</p>")));
+        QVERIFY(m_editor->selectText(2, 2));
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Disabled));
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Enabled));
+        m_editor->setBrowseMode(true);
+        QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Disabled));
+    }
+
+    // --- Navigation -----------------------------------------------------------------------
+
+    void nothingNavigatesAway_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("away"); // what a navigation would fetch
+        QTest::addColumn<bool>("browse");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("keys");
+
+        const QString link = QStringLiteral("<a href=\"%1\" style=\"display:block;width:200px;height:40px\">go</a>")
+                                 .arg(m_server->url(QStringLiteral("/nav/other.html")).toString());
+        const QString form = QStringLiteral("<form action=\"%1\"><input name=\"q\" value=\"v\" "
+                                            "style=\"width:100px;height:30px;display:block\">"
+                                            "<input type=\"submit\" style=\"width:100px;height:30px;display:block\">"
+                                            "</form>")
+                                 .arg(m_server->url(QStringLiteral("/nav/x")).toString());
+        const QString other = QStringLiteral("/nav/other.html");
+        const QString x = QStringLiteral("/nav/x");
+        QTest::newRow("link") << link << other << false << QPoint(20, 20) << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("link with ctrl") << link << other << false << QPoint(20, 20)
+                                        << Qt::KeyboardModifiers(Qt::ControlModifier) << QString();
+        QTest::newRow("link, browsing") << link << other << true << QPoint(20, 20) << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("link with ctrl, browsing") << link << other << true << QPoint(20, 20)
+                                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << QString();
+        QTest::newRow("submit button") << form << x << false << QPoint(20, 45) << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("submit button, browsing") << form << x << true << QPoint(20, 45) << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("enter in a field, browsing") << form << x << true << QPoint(20, 15)
+                                                    << Qt::KeyboardModifiers() << QStringLiteral("\n");
+        QTest::newRow("refresh to another page")
+            << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\"><p>x</p>")
+                   .arg(m_server->url(other).toString())
+            << other << false << QPoint() << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("refresh of the page itself")
+            << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0\"><p>x</p>")
+            << QString() << false << QPoint() << Qt::KeyboardModifiers() << QString();
+    }
+
+    void nothingNavigatesAway()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, away);
+        QFETCH(bool, browse);
+        QFETCH(QPoint, click);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, keys);
+        m_server->addPage(QStringLiteral("/nav/other.html"), "<html><body><p>elsewhere</p></body></html>");
+        m_server->addPage(QStringLiteral("/nav/x"), "<html><body><p>submitted</p></body></html>");
+        const int fetchedBefore = away.isEmpty() ? 0 : m_server->requestCount(away);
+
+        load(page(body));
+        m_editor->setBrowseMode(browse);
+        const QUrl address = m_editor->view()->property("url").toUrl();
+        // An edit shows whether the page was loaded afresh.
+        QVERIFY(m_editor->setElementAttribute(0, QStringLiteral("lang"), QStringLiteral("en")));
+        const QString before = m_editor->documentHtml();
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        QSignalSpy clicked(m_editor, &HtmlEditor::clicked);
+        if (!click.isNull()) {
+            QTest::mouseClick(target(), Qt::LeftButton, modifiers, click);
+            QTRY_COMPARE(clicked.count(), 1);
+        }
+        if (!keys.isEmpty()) {
+            m_editor->view()->setFocus();
+            QTest::keyClick(target(), Qt::Key_Return);
+        }
+        QTest::qWait(500);
+        settle();
+        QCOMPARE(complete.count(), 0);
+        if (!away.isEmpty())
+            QCOMPARE(m_server->requestCount(away), fetchedBefore);
+        QCOMPARE(m_editor->view()->property("url").toUrl(), address);
+        QCOMPARE(m_editor->documentHtml(), before);
+    }
+
+    // --- View options ---------------------------------------------------------------------
+
+    void viewOptionsAreNotMarkup_data()
+    {
+        QTest::addColumn<bool>("borders");
+        QTest::addColumn<bool>("details");
+        QTest::newRow("borders") << true << false;
+        QTest::newRow("details") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void viewOptionsAreNotMarkup()
+    {
+        QFETCH(bool, borders);
+        QFETCH(bool, details);
+        load(QStringLiteral("<!DOCTYPE html><html><head><title>t</title><script>var a = 1;</script></head>"
+                            "<body><table><tr><td>cell</td></tr></table><form><input type=\"hidden\" name=\"h\" value=\"1\">"
+                            "</form><a name=\"anchor\"></a><noscript>n</noscript><div>d</div></body></html>"));
+        const QString before = m_editor->documentHtml();
+        m_editor->setShowBorders(borders);
+        m_editor->setShowDetails(details);
+        QCOMPARE(m_editor->documentHtml(), before);
+        m_editor->setShowBorders(false);
+        m_editor->setShowDetails(false);
+        QCOMPARE(m_editor->documentHtml(), before);
+        // Options set before a page loads apply to it and stay out of it as well.
+        m_editor->setShowBorders(borders);
+        m_editor->setShowDetails(details);
+        load(before);
+        QCOMPARE(m_editor->documentHtml(), before);
+    }
+
+    void detailsShowHiddenFields()
+    {
+        // A hidden field takes no room, so a click there reaches the page, not the field.
+        load(page(QStringLiteral("<input type=\"hidden\" name=\"h\" value=\"1\"><p style=\"margin:0;height:300px\">x</p>")));
+        QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+        QVERIFY(m_editor->selectionType() != QLatin1String("Control"));
+
+        m_editor->setShowDetails(true);
+        settle();
+        QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
+        QCOMPARE(m_editor->elementAtSelection().value(QStringLiteral("tagName")).toString(), QStringLiteral("INPUT"));
+    }
+
+    void bordersOutlineBorderlessTables()
+    {
+        load(page(QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin:20px\"><tr>"
+                                 "<td style=\"width:100px;height:50px\"></td></tr></table>")));
+        // The cell's top edge, inside the table: blank, then dotted once borders show.
+        const auto markedPixels = [this] {
+            const QImage image = m_editor->view()->grab().toImage();
+            int marked = 0;
+            for (int x = 25; x < 115; ++x)
+                marked += image.pixelColor(x, 20).lightness() < 200 ? 1 : 0;
+            return marked;
+        };
+        settle();
+        QCOMPARE(markedPixels(), 0);
+        m_editor->setShowBorders(true);
+        QTRY_VERIFY(markedPixels() > 20);
+        m_editor->setShowBorders(false);
+        QTRY_COMPARE(markedPixels(), 0);
+    }
+
+    // --- Loading from an address ----------------------------------------------------------
+
+    void loadUrlFromAServer()
+    {
+        const QByteArray html = "<html><head><title>served</title></head><body style=\"margin:0\">"
+                                "<img src=\"pic.png\"><p>text</p></body></html>";
+        m_server->addSlowPage(QStringLiteral("/site/index.html"), html, 1500);
+        m_server->addPage(QStringLiteral("/site/pic.png"), pngBytes(9, 4), "image/png");
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        bool busyAtComplete = true;
+        auto watch = connect(m_editor, &HtmlEditor::documentComplete, this,
+                             [this, &busyAtComplete] { busyAtComplete = m_editor->isBusy(); });
+        m_editor->loadUrl(m_server->url(QStringLiteral("/site/index.html")));
+        QVERIFY(m_editor->isBusy());
+        QTRY_COMPARE(m_server->requestCount(QStringLiteral("/site/index.html")), 1);
+        QVERIFY(m_editor->isBusy()); // asked for, not answered yet
+        QVERIFY(complete.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 30000);
+        disconnect(watch);
+        QVERIFY(!busyAtComplete);
+        QCOMPARE(m_editor->documentHtml(), QString::fromUtf8(html));
+
+        QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(3, 2));
+        QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
+        const QJsonObject rect = m_editor->state().value(QStringLiteral("controlRect")).toObject();
+        QCOMPARE(rect.value(QStringLiteral("w")).toInt(), 9);
+        QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 4);
+    }
+
+    void refreshKeepsTheText_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::newRow("page set as text") << false;
+        QTest::newRow("page from an address") << true;
+    }
+
+    void refreshKeepsTheText()
+    {
+        QFETCH(bool, served);
+        const QString html = page(QStringLiteral("<p>hello world</p><p>second</p>"));
+        if (served) {
+            m_server->addPage(QStringLiteral("/refresh.html"), html.toUtf8());
+            QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+            m_editor->loadUrl(m_server->url(QStringLiteral("/refresh.html")));
+            QVERIFY(m_editor->waitUntilReady(30000));
+            QCOMPARE(complete.count(), 1);
+        } else {
+            load(html);
+        }
+        QVERIFY(m_editor->selectText(6, 11));
+        m_editor->execCommand(C::Bold);
+        const QString edited = m_editor->documentHtml();
+        QVERIFY(edited.contains(QStringLiteral("<b>world</b>")));
+
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        m_editor->refresh();
+        QVERIFY(m_editor->waitUntilReady(30000));
+        QTRY_COMPARE(complete.count(), 1);
+        QCOMPARE(m_editor->documentHtml(), edited);
+    }
+
+    void failedLoadEnds()
+    {
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        m_editor->loadUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/page.html").arg(closedPort)));
+        QVERIFY(m_editor->isBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 30000);
+        QVERIFY(!m_editor->isBusy());
+        QVERIFY(m_editor->waitUntilReady(1000));
+        settle();
+        QCOMPARE(complete.count(), 1);
+        // A failed page is not left behind as something to refresh into a hang.
+        m_editor->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isBusy(), 30000);
+        // The editor still takes the next page.
+        load(page(QStringLiteral("<p>after</p>")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>after</p>"));
+    }
+};
+
+TESMYR_TEST_MAIN(TestHtmlEditorEvents)
+#include "tst_htmleditorevents.moc"
