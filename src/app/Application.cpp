@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "core/Settings.h"
 #include "app/ShellCommands.h"
@@ -21,6 +22,8 @@ int runApplication(int argc, char **argv)
     ShellCommands commands(&window);
     window.load();
     window.show();
+    // Unsaved work that an earlier run left behind comes back over the first new page.
+    window.fileCommands()->reopenRecoveredDocuments();
     return app.exec();
 }
 

@@ -2,12 +2,16 @@
 
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
+#include "app/FileCommands.h"
 #include "app/KeyStates.h"
 #include "app/FontList.h"
 #include "app/MainMenu.h"
 #include "core/Settings.h"
 #include "app/StatusBar.h"
 #include "core/Twips.h"
+#include "commands/FormattingCommands.h"
+#include "commands/StandardCommands.h"
+#include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
@@ -24,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTabBar>
@@ -85,6 +90,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_memoryTimer->setObjectName(QStringLiteral("TimerMemoryStatus"));
     m_memoryTimer->setInterval(1000);
     connect(m_memoryTimer, &QTimer::timeout, m_statusBar, &StatusBar::refreshMemory);
+    connectCommands();
+    m_fileCommands = new FileCommands(this);
     m_caretStatus = new CaretStatus(this);
     m_keyStates = new KeyStates(m_statusBar);
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
@@ -92,6 +99,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // Document windows unload through this window (registry, toolbars, settings); they must go
+    // while it is still whole, not from the base class destructor.
+    for (QMdiSubWindow *window : m_mdi->subWindowList())
+        delete window;
     delete m_views;
 }
 
@@ -125,7 +136,9 @@ void MainWindow::buildStyleCombos()
         combo->setObjectName(QString::fromLatin1(spec.name));
         combo->setToolTip(QString::fromLatin1(spec.toolTip));
         combo->setFixedWidth(Twips::toPixelsX(spec.widthTwips, this));
-        combo->setEditable(false);
+        // Editable, so a value that is not in the list (a font the page names) can be shown.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         layout->addWidget(combo);
         if (combo->objectName() == QLatin1String("StyleCombo"))
             m_styleCombo = combo;
@@ -151,6 +164,32 @@ void MainWindow::connectMenu()
         setToolsPanelShown(shown);
         Settings::writeBoolean(QStringLiteral("RightPan"), shown);
     });
+}
+
+void MainWindow::connectCommands()
+{
+    m_stateSync = new StateSync(this, m_registry, this);
+    m_formatting = new FormattingCommands(this, m_registry, [this] { refreshTree(); }, this);
+    m_standard = new StandardCommands(this, m_registry, this);
+    connect(m_toolbar1, &CommandToolbar::buttonClicked, m_formatting, &FormattingCommands::onButton);
+    connect(m_toolbar2, &CommandToolbar::buttonClicked, m_standard, &StandardCommands::onButton);
+    connect(m_toolbar3, &CommandToolbar::buttonClicked, this, [this](const QString &key) {
+        if (key == QLatin1String("Refresh"))
+            m_standard->refresh();
+        else if (key == QLatin1String("Stop") && activeDocument())
+            activeDocument()->htmlEditor()->stop();
+    });
+    const QList<QPair<const char *, void (StandardCommands::*)()>> menuCommands = {
+        {"mnuEditUndo", &StandardCommands::undo},        {"mnuEditRedo", &StandardCommands::redo},
+        {"mnuEditCut", &StandardCommands::cut},          {"mnuEditCopy", &StandardCommands::copy},
+        {"mnuEditPaste", &StandardCommands::paste},      {"mnuSelectAll", &StandardCommands::selectAll},
+        {"mnuFind", &StandardCommands::find},            {"mnuFileCloseAll", &StandardCommands::closeAll},
+        {"mnuFilePageSetup", &StandardCommands::pageSetup}, {"mnuFilePrint", &StandardCommands::print},
+        {"mnuShowBorders", &StandardCommands::switchShowBorders},
+        {"mnuShowAll", &StandardCommands::switchShowAll}, {"mnuViewRefresh", &StandardCommands::refresh},
+    };
+    for (const auto &[name, method] : menuCommands)
+        setMenuCommand(QString::fromLatin1(name), [this, method = method] { (m_standard->*method)(); });
 }
 
 void MainWindow::setMenuCommand(const QString &name, std::function<void()> command)
@@ -302,6 +341,14 @@ void MainWindow::loadNewDoc() { m_registry->loadNewDoc(); }
 DocumentWindow *MainWindow::activeDocument() const
 {
     return qobject_cast<DocumentWindow *>(m_mdi->activeSubWindow());
+}
+
+QComboBox *MainWindow::combo(const QString &name) const
+{
+    for (QComboBox *box : {m_styleCombo, m_fontCombo, m_fontSizeCombo})
+        if (box->objectName() == name)
+            return box;
+    return nullptr;
 }
 
 int MainWindow::getDocCartLocation() const

@@ -18,6 +18,10 @@ class KeyStates;
 class DocumentRegistry;
 class DocumentWindow;
 class FilesBar;
+class FileCommands;
+class FormattingCommands;
+class StandardCommands;
+class StateSync;
 class ViewSwitcher;
 class MainMenu;
 class StatusBar;
@@ -55,7 +59,11 @@ public:
     QComboBox *fontSizeCombo() const { return m_fontSizeCombo; }
     QTimer *memoryTimer() const { return m_memoryTimer; }
     CaretStatus *caretStatus() const { return m_caretStatus; }
+    StateSync *stateSync() const { return m_stateSync; }
+    FormattingCommands *formatting() const { return m_formatting; }
+    StandardCommands *standardCommands() const { return m_standard; }
     KeyStates *keyStates() const { return m_keyStates; }
+    FileCommands *fileCommands() const { return m_fileCommands; }
 
     int filesBarAlign() const;
     bool setFilesBarAlign(int align);
@@ -65,8 +73,8 @@ public:
 
     DocumentRegistry *registry() const { return m_registry; }
     ViewSwitcher *views() const { return m_views; }
-    // The active document window, or null.
-    DocumentWindow *activeDocument() const;
+    DocumentWindow *activeDocument() const override;
+    QComboBox *combo(const QString &name) const override;
 
     // Creates a new empty document window.
     void loadNewDoc();
@@ -97,6 +105,7 @@ private:
     void buildToolbars();
     void buildStyleCombos();
     void connectMenu();
+    void connectCommands();
     void onMenuItem(const QString &name);
     void saveLayout();
 
@@ -121,6 +130,10 @@ private:
     ViewSwitcher *m_views = nullptr;
     CaretStatus *m_caretStatus = nullptr;
     KeyStates *m_keyStates = nullptr;
+    StateSync *m_stateSync = nullptr;
+    FormattingCommands *m_formatting = nullptr;
+    StandardCommands *m_standard = nullptr;
+    FileCommands *m_fileCommands = nullptr;
     bool m_closing = false;
 };
 

@@ -50,7 +50,7 @@ const QList<MenuSpec> &mainMenuTable()
         {"mnuEdit",
          "&Edit",
          {
-             item("mnuEditUndo", "&Undo", "Ctrl+Z", F::Placeholder),
+             item("mnuEditUndo", "&Undo", "Ctrl+Z"),
              item("mnuEditRedo", "&Redo", "Ctrl+Y"),
              separator("mnuEditBar0"),
              item("mnuEditCut", "Cu&t", "Ctrl+X"),

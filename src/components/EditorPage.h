@@ -13,7 +13,11 @@ public:
     explicit EditorPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
     // Lets the next main-frame navigation to this address through.
-    void allowNavigation(const QUrl &url) { m_allowed = url; }
+    void allowNavigation(const QUrl &url);
+
+signals:
+    // The load let through by allowNavigation has ended (after any redirects of its own).
+    void allowedLoadFinished(bool ok);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -23,6 +27,8 @@ protected:
 
 private:
     QUrl m_allowed;
+    // The address the let-through load is at while it runs; only then may it be redirected.
+    QUrl m_loading;
 };
 
 } // namespace tesmyr

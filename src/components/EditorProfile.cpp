@@ -38,7 +38,9 @@ QWebEngineProfile *EditorProfile::instance()
     // which this switch does not reach.
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    // Only our layer can use these: the editor's cut, copy and paste run through it.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -53,7 +55,7 @@ QWebEngineProfile *EditorProfile::instance()
     // One function scope around our files keeps their names out of the world's globals.
     QString source = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     source += QStringLiteral("\n(function () {\n'use strict';\n");
-    for (const char *file : {"history.js", "state.js", "page.js", "commands.js", "editor.js"})
+    for (const char *file : {"history.js", "state.js", "page.js", "commands.js", "details.js", "editor.js"})
         source += readResource(QStringLiteral(":/editor/") + QLatin1String(file)) + QLatin1Char('\n');
     source += QStringLiteral("})();\n");
     layer.setSourceCode(source);

@@ -1,5 +1,6 @@
 #include "components/HtmlEditor.h"
 
+#include "components/DetailsOverlay.h"
 #include "components/EditorBridge.h"
 #include "components/EditorDialogs.h"
 #include "components/EditorPage.h"
@@ -8,6 +9,7 @@
 #include "components/SelectionFrame.h"
 
 #include <QApplication>
+#include <memory>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -64,6 +66,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_frame = new SelectionFrame(this);
+    m_details = new DetailsOverlay(this);
 
     connect(m_bridge, &EditorBridge::responded, this,
             [this](int id, const QJsonValue &result) { m_answers.insert(id, result); });
@@ -77,6 +80,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
         m_layerReady = true;
         m_busy = false;
         m_stateSeq = -1; // a new page counts its states afresh
+        m_contentVersion = state.value(QStringLiteral("version")).toInteger();
         applyViewOptions();
         acceptState(state);
         emit documentComplete();
@@ -91,8 +95,9 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     }, Qt::QueuedConnection);
     connect(m_bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu,
             Qt::QueuedConnection);
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
+        m_loadFailed = !ok;
         if (!ok && m_busy) {
             m_busy = false;
             emit documentComplete();
@@ -116,6 +121,7 @@ void HtmlEditor::loadPage(const QUrl &url)
 {
     m_busy = true;
     m_layerReady = false;
+    m_loadFailed = false;
     m_frame->hide();
     m_page->allowNavigation(url);
     m_page->load(url);
@@ -189,6 +195,11 @@ void HtmlEditor::acceptState(const QJsonObject &state)
         return;
     m_stateSeq = seq;
     m_state = state;
+    const qint64 version = state.value(QStringLiteral("version")).toInteger(m_contentVersion);
+    const bool contentMoved = m_layerReady && version != m_contentVersion;
+    m_contentVersion = version;
+    m_details->setGeometry(m_view->geometry());
+    m_details->setMarkers(m_browseMode ? QJsonArray() : state.value(QStringLiteral("details")).toArray());
     const QJsonObject control = state.value(QStringLiteral("controlRect")).toObject();
     if (control.isEmpty() || m_browseMode) {
         m_frame->hide();
@@ -197,6 +208,8 @@ void HtmlEditor::acceptState(const QJsonObject &state)
                          control.value(QStringLiteral("w")).toInt(), control.value(QStringLiteral("h")).toInt());
         m_frame->showAround(rect.translated(m_view->pos()));
     }
+    if (contentMoved)
+        emit contentChanged();
 }
 
 int HtmlEditor::queryStatus(int code) const
@@ -215,17 +228,15 @@ QVariant HtmlEditor::execCommand(int code, int option, const QVariant &argument)
     if (!m_layerReady)
         return {};
     switch (code) {
-    case EditCommand::Cut:
-        m_page->triggerAction(QWebEnginePage::Cut);
-        return {};
-    case EditCommand::Copy:
-        m_page->triggerAction(QWebEnginePage::Copy);
-        return {};
-    case EditCommand::Paste:
-        if (selectionType() == QLatin1String("Control"))
-            return {};
-        m_page->triggerAction(QWebEnginePage::Paste);
-        return {};
+    // The values the toolbar refresh reads come with every state push.
+    case EditCommand::GetFontName:
+        return m_state.value(QStringLiteral("fontName")).toString();
+    case EditCommand::GetFontSize:
+        return m_state.value(QStringLiteral("fontSize")).toInt();
+    case EditCommand::GetBlockFmt:
+        return m_state.value(QStringLiteral("blockFormat")).toString();
+    case EditCommand::GetBlockFmtNames:
+        return m_state.value(QStringLiteral("blockFormatNames")).toVariant().toStringList();
     case EditCommand::FindText:
     case EditCommand::Hyperlink:
     case EditCommand::Image:
@@ -315,16 +326,18 @@ void HtmlEditor::setShowScrollBars(bool on)
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, on);
 }
 
-void HtmlEditor::printDocument()
+void HtmlEditor::printDocument(QPrinter *printer)
 {
-    auto *printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        delete printer;
-        return;
+    std::shared_ptr<QPrinter> owned;
+    if (!printer) {
+        owned = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer = owned.get();
     }
-    connect(m_view, &QWebEngineView::printFinished, this, [printer](bool) { delete printer; },
-            Qt::SingleShotConnection);
+    QPrintDialog dialog(printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The printer must outlive the asynchronous print job.
+    connect(m_view, &QWebEngineView::printFinished, this, [owned](bool) {}, Qt::SingleShotConnection);
     m_view->print(printer);
 }
 

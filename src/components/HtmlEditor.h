@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
+class QPrinter;
 class QWebChannel;
 class QWebEngineView;
 
@@ -16,6 +17,7 @@ namespace tesmyr {
 
 class EditorBridge;
 class EditorPage;
+class DetailsOverlay;
 class SelectionFrame;
 
 // The visual editor of a document: a web view whose page is edited by our own layer in the
@@ -44,6 +46,8 @@ public:
     QString documentFile() const { return m_documentFile; }
     void loadUrl(const QUrl &url);
     bool isBusy() const { return m_busy; }
+    // The last page load ended without a page (address refused, not found, stopped).
+    bool loadFailed() const { return m_loadFailed; }
     // Waits until the page is loaded and the editing layer has answered.
     bool waitUntilReady(int timeoutMs = 30000);
 
@@ -52,7 +56,8 @@ public:
     void refresh();
     // Stops a page that is still loading.
     void stop();
-    void printDocument();
+    // Shows the print dialog, then prints; with a printer given, its page setup is kept.
+    void printDocument(QPrinter *printer = nullptr);
     bool showScrollBars() const { return m_showScrollBars; }
     void setShowScrollBars(bool on);
 
@@ -112,6 +117,8 @@ public:
 
 signals:
     void documentComplete();
+    // The page's content changed: an edit, an undo or a redo. Loading a page raises none.
+    void contentChanged();
     void displayChanged();
     void showContextMenu(int x, int y);
     void contextMenuAction(int index);
@@ -137,12 +144,16 @@ private:
     QWebChannel *m_channel = nullptr;
     EditorBridge *m_bridge = nullptr;
     SelectionFrame *m_frame = nullptr;
+    DetailsOverlay *m_details = nullptr;
     QString m_host;
     QString m_documentFile;
     QUrl m_pageUrl;
     QJsonObject m_state;
     qint64 m_stateSeq = -1;
     bool m_busy = false;
+    bool m_loadFailed = false;
+    // Counts the page's content changes; the page restarts it with every load.
+    qint64 m_contentVersion = 0;
     bool m_layerReady = false;
     bool m_browseMode = false;
     bool m_showBorders = false;

@@ -50,6 +50,7 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     auto *window = new DocumentWindow(m_host);
     connect(window, &DocumentWindow::unloading, this, &DocumentRegistry::onUnloading);
     m_host->documentArea()->addSubWindow(window);
+    emit windowCreated(window);
     QPointer<DocumentWindow> guard(window);
     // The load shows the window in its stored state. Its wait runs the whole program, so the
     // window may be gone when it returns.

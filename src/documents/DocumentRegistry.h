@@ -52,6 +52,8 @@ public:
     void activateTab(int index);
 
 signals:
+    // A window was made and is about to load: the place to connect to its editors' events.
+    void windowCreated(tesmyr::DocumentWindow *window);
     void documentAdded(int number);
     void documentRemoved(int number);
     // Raised when a window becomes active; the view buttons follow its mode.

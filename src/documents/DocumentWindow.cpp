@@ -53,7 +53,10 @@ DocumentWindow::DocumentWindow(DocumentHost *host, QWidget *parent) : QMdiSubWin
     setWidget(m_body);
     resize(Twips::toPixelsX(9735, this), Twips::toPixelsY(7680, this));
 
-    connect(m_html, &HtmlEditor::documentComplete, this, [] { s_editorReady = true; });
+    connect(m_html, &HtmlEditor::documentComplete, this, [this] {
+        emit documentCompleted(this);
+        s_editorReady = true;
+    });
 }
 
 DocumentWindow::~DocumentWindow()

@@ -43,9 +43,14 @@ public:
     // The window state as stored: 0 normal, 1 minimized, 2 maximized.
     int stateNumber() const;
     void applyStateNumber(int state);
+    // The toolbar buttons a document window makes available when it loads.
+    void enableDocumentButtons();
 
 signals:
     void unloading(tesmyr::DocumentWindow *window);
+    // The visual editor completed a page; raised before the process-wide ready flag is set,
+    // so handlers can tell a window's first page from later ones.
+    void documentCompleted(tesmyr::DocumentWindow *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,7 +61,6 @@ private:
     void configureEditors();
     void layoutEditors();
     void writeWindowState();
-    void enableDocumentButtons();
 
     DocumentHost *m_host;
     QWidget *m_body = nullptr;

@@ -367,7 +367,8 @@ private slots:
         for (int i = 0; i < window.fontSizeCombo()->count(); ++i)
             sizes << window.fontSizeCombo()->itemText(i);
         QCOMPARE(sizes, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
-        QCOMPARE(window.fontSizeCombo()->currentIndex(), 0);
+        // The first document's completion leaves the size box without a selection.
+        QCOMPARE(window.fontSizeCombo()->currentIndex(), -1);
         QVERIFY(window.fontCombo()->count() > 0);
         QCOMPARE(window.fontCombo()->currentIndex(), 0);
 

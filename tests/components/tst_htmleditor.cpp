@@ -1,3 +1,4 @@
+#include "components/DetailsOverlay.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "support/TestMain.h"
@@ -338,6 +339,22 @@ private slots:
             QCOMPARE(m_editor->documentHtml(), pages.at(i));
         }
         QCOMPARE(m_editor->queryStatus(C::Redo), int(C::Disabled));
+    }
+
+    void detailsShowCommentsAndBreaksWithoutTouchingTheMarkup()
+    {
+        const QString html = page(QStringLiteral("<p>one<!-- note -->two<br>three</p>"));
+        load(html);
+        auto *overlay = m_editor->findChild<DetailsOverlay *>(QStringLiteral("DetailsOverlay"));
+        QVERIFY(overlay);
+        QCOMPARE(overlay->markerCount(), 0);
+        m_editor->setShowDetails(true);
+        QTRY_COMPARE(overlay->markerCount(), 2);
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(m_editor->documentHtml(), html);
+        m_editor->setShowDetails(false);
+        QTRY_COMPARE(overlay->markerCount(), 0);
+        QVERIFY(!overlay->isVisible());
     }
 
     void browseModeIsReadOnly()

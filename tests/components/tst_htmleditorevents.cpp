@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <functional>
@@ -35,6 +36,12 @@ QString bodyOf(const QString &html)
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
                                          QRegularExpression::DotMatchesEverythingOption);
     return body.match(html).captured(1);
+}
+
+// The body with the non-breaking spaces the engine puts next to edits read as spaces.
+QString visibleBody(const QString &html)
+{
+    return bodyOf(html).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
 }
 
 // The clipboard's content; an empty stand-in when the platform has none at all.
@@ -146,7 +153,7 @@ private slots:
         QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>second</p>"));
         settle();
         QVERIFY(!m_editor->isBusy());
-        QVERIFY(complete.count() >= 1 && complete.count() <= 2);
+        QCOMPARE(complete.count(), 1);
         QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>second</p>"));
     }
 
@@ -157,6 +164,8 @@ private slots:
         QTest::newRow("bold across many paragraphs") << QStringLiteral("bold");
         QTest::newRow("paste of many elements") << QStringLiteral("paste");
         QTest::newRow("select all") << QStringLiteral("select all");
+        QTest::newRow("typing") << QStringLiteral("typing");
+        QTest::newRow("selecting with keys") << QStringLiteral("keys");
     }
 
     void displayChangedIsCoalesced()
@@ -180,10 +189,24 @@ private slots:
             for (int i = 0; i < 200; ++i)
                 many += QStringLiteral("<span>%1</span>").arg(i);
             QVERIFY(m_editor->pasteHtml(many));
-        } else {
+        } else if (change == QLatin1String("select all")) {
             m_editor->execCommand(C::SelectAll);
+        } else {
+            QVERIFY(m_editor->selectText(0, 0));
+            m_editor->view()->setFocus();
+            settle();
+            changed.clear();
+            if (change == QLatin1String("typing"))
+                QTest::keyClick(target(), Qt::Key_X);
+            else
+                QTest::keyClick(target(), Qt::Key_End, Qt::ShiftModifier);
         }
         QTRY_VERIFY(changed.count() >= 1);
+        // The pushed state is the one after the change.
+        if (change == QLatin1String("typing"))
+            QTRY_COMPARE(m_editor->queryStatus(C::Undo), int(C::Enabled));
+        if (change == QLatin1String("keys"))
+            QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Text"));
         settle();
         QVERIFY2(changed.count() <= 3, qPrintable(QString::number(changed.count())));
     }
@@ -309,7 +332,9 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Copy), int(C::Enabled));
         m_editor->execCommand(C::Copy);
         QTRY_VERIFY(clipboardData().hasHtml());
-        QVERIFY(clipboardData().html().contains(QStringLiteral("<b>world</b>")));
+        // The engine writes the look of the text into the copied markup as style attributes.
+        static const QRegularExpression bold(QStringLiteral("<b( [^>]*)?>world</b>"));
+        QVERIFY2(bold.match(clipboardData().html()).hasMatch(), qPrintable(clipboardData().html()));
         QCOMPARE(clipboardData().text(), QStringLiteral("hello world"));
         QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b>world</b></p>"));
     }
@@ -321,9 +346,11 @@ private slots:
         QVERIFY(m_editor->selectText(6, 10));
         QCOMPARE(m_editor->queryStatus(C::Cut), int(C::Enabled));
         m_editor->execCommand(C::Cut);
-        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello&nbsp; world</p>"));
+        // The engine keeps the two spaces apart with a non-breaking one.
+        QCOMPARE(visibleBody(m_editor->documentHtml()), QStringLiteral("<p>hello  world</p>"));
         QTRY_VERIFY(clipboardData().hasHtml());
-        QVERIFY(clipboardData().html().contains(QStringLiteral("<b>bold</b>")));
+        static const QRegularExpression bold(QStringLiteral("<b( [^>]*)?>bold</b>"));
+        QVERIFY2(bold.match(clipboardData().html()).hasMatch(), qPrintable(clipboardData().html()));
         QCOMPARE(clipboardData().text(), QStringLiteral("bold"));
         // One step takes the cut back.
         m_editor->execCommand(C::Undo);
@@ -340,9 +367,34 @@ private slots:
         QVERIFY(m_editor->selectText(6, 11));
         QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Enabled));
         m_editor->execCommand(C::Paste);
-        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b>x</b></p>"));
+        QCOMPARE(visibleBody(m_editor->documentHtml()), QStringLiteral("<p>hello <b>x</b></p>"));
         m_editor->execCommand(C::Undo);
         QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello world</p>"));
+    }
+
+    void pasteChangesNothingWhereItMayNot_data()
+    {
+        QTest::addColumn<bool>("browse");
+        QTest::newRow("over a selected image") << false;
+        QTest::newRow("browsing") << true;
+    }
+
+    void pasteChangesNothingWhereItMayNot()
+    {
+        QFETCH(bool, browse);
+        load(page(QStringLiteral("<img src=\"none.png\" width=\"60\" height=\"40\" style=\"display:block\"><p>text</p>")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        if (browse) {
+            m_editor->setBrowseMode(true);
+            QVERIFY(m_editor->selectText(1, 3));
+        } else {
+            QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(30, 20));
+            QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
+        }
+        const QString before = m_editor->documentHtml();
+        m_editor->execCommand(C::Paste);
+        settle();
+        QCOMPARE(m_editor->documentHtml(), before);
     }
 
     void pasteStatusFollowsTheClipboard()
@@ -353,8 +405,9 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Disabled));
         QGuiApplication::clipboard()->setText(QStringLiteral("x"));
         QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Enabled));
+        // The page reports what browsing allows with its next state push.
         m_editor->setBrowseMode(true);
-        QCOMPARE(m_editor->queryStatus(C::Paste), int(C::Disabled));
+        QTRY_COMPARE(m_editor->queryStatus(C::Paste), int(C::Disabled));
     }
 
     // --- Navigation -----------------------------------------------------------------------
@@ -366,7 +419,7 @@ private slots:
         QTest::addColumn<bool>("browse");
         QTest::addColumn<QPoint>("click");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("enter"); // presses Enter after the click
 
         const QString link = QStringLiteral("<a href=\"%1\" style=\"display:block;width:200px;height:40px\">go</a>")
                                  .arg(m_server->url(QStringLiteral("/nav/other.html")).toString());
@@ -377,23 +430,26 @@ private slots:
                                  .arg(m_server->url(QStringLiteral("/nav/x")).toString());
         const QString other = QStringLiteral("/nav/other.html");
         const QString x = QStringLiteral("/nav/x");
-        QTest::newRow("link") << link << other << false << QPoint(20, 20) << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("link") << link << other << false << QPoint(20, 20) << Qt::KeyboardModifiers() << false;
         QTest::newRow("link with ctrl") << link << other << false << QPoint(20, 20)
-                                        << Qt::KeyboardModifiers(Qt::ControlModifier) << QString();
-        QTest::newRow("link, browsing") << link << other << true << QPoint(20, 20) << Qt::KeyboardModifiers() << QString();
+                                        << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("link, browsing") << link << other << true << QPoint(20, 20) << Qt::KeyboardModifiers() << false;
         QTest::newRow("link with ctrl, browsing") << link << other << true << QPoint(20, 20)
-                                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << QString();
-        QTest::newRow("submit button") << form << x << false << QPoint(20, 45) << Qt::KeyboardModifiers() << QString();
-        QTest::newRow("submit button, browsing") << form << x << true << QPoint(20, 45) << Qt::KeyboardModifiers() << QString();
+                                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("link to a new window, browsing")
+            << QString(link).replace(QStringLiteral("<a "), QStringLiteral("<a target=\"_blank\" ")) << other << true
+            << QPoint(20, 20) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("submit button") << form << x << false << QPoint(20, 45) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("submit button, browsing") << form << x << true << QPoint(20, 45) << Qt::KeyboardModifiers() << false;
         QTest::newRow("enter in a field, browsing") << form << x << true << QPoint(20, 15)
-                                                    << Qt::KeyboardModifiers() << QStringLiteral("\n");
+                                                    << Qt::KeyboardModifiers() << true;
         QTest::newRow("refresh to another page")
             << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\"><p>x</p>")
                    .arg(m_server->url(other).toString())
-            << other << false << QPoint() << Qt::KeyboardModifiers() << QString();
+            << other << false << QPoint() << Qt::KeyboardModifiers() << false;
         QTest::newRow("refresh of the page itself")
             << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0\"><p>x</p>")
-            << QString() << false << QPoint() << Qt::KeyboardModifiers() << QString();
+            << QString() << false << QPoint() << Qt::KeyboardModifiers() << false;
     }
 
     void nothingNavigatesAway()
@@ -403,7 +459,7 @@ private slots:
         QFETCH(bool, browse);
         QFETCH(QPoint, click);
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        QFETCH(QString, keys);
+        QFETCH(bool, enter);
         m_server->addPage(QStringLiteral("/nav/other.html"), "<html><body><p>elsewhere</p></body></html>");
         m_server->addPage(QStringLiteral("/nav/x"), "<html><body><p>submitted</p></body></html>");
         const int fetchedBefore = away.isEmpty() ? 0 : m_server->requestCount(away);
@@ -420,7 +476,7 @@ private slots:
             QTest::mouseClick(target(), Qt::LeftButton, modifiers, click);
             QTRY_COMPARE(clicked.count(), 1);
         }
-        if (!keys.isEmpty()) {
+        if (enter) {
             m_editor->view()->setFocus();
             QTest::keyClick(target(), Qt::Key_Return);
         }
@@ -465,39 +521,47 @@ private slots:
         QCOMPARE(m_editor->documentHtml(), before);
     }
 
-    void detailsShowHiddenFields()
+    void viewOptionsShow_data()
     {
-        // A hidden field takes no room, so a click there reaches the page, not the field.
-        load(page(QStringLiteral("<input type=\"hidden\" name=\"h\" value=\"1\"><p style=\"margin:0;height:300px\">x</p>")));
-        QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(5, 5));
-        settle();
-        QVERIFY(m_editor->selectionType() != QLatin1String("Control"));
-
-        m_editor->setShowDetails(true);
-        settle();
-        QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
-        QCOMPARE(m_editor->elementAtSelection().value(QStringLiteral("tagName")).toString(), QStringLiteral("INPUT"));
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("borders");
+        QTest::addColumn<QRect>("area"); // blank without the option, drawn on with it
+        QTest::newRow("borderless table")
+            << QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin:20px\"><tr>"
+                              "<td style=\"width:100px;height:50px\"></td></tr></table>")
+            << true << QRect(20, 20, 100, 50);
+        QTest::newRow("division") << QStringLiteral("<div style=\"margin:20px;height:50px\"></div>") << true
+                                  << QRect(20, 20, 100, 50);
+        QTest::newRow("script") << QStringLiteral("<script>var a = 1;</script>") << false << QRect(0, 0, 40, 16);
+        QTest::newRow("named anchor") << QStringLiteral("<a name=\"here\"></a>") << false << QRect(0, 0, 40, 16);
     }
 
-    void bordersOutlineBorderlessTables()
+    void viewOptionsShow()
     {
-        load(page(QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin:20px\"><tr>"
-                                 "<td style=\"width:100px;height:50px\"></td></tr></table>")));
-        // The cell's top edge, inside the table: blank, then dotted once borders show.
-        const auto markedPixels = [this] {
-            const QImage image = m_editor->view()->grab().toImage();
-            int marked = 0;
-            for (int x = 25; x < 115; ++x)
-                marked += image.pixelColor(x, 20).lightness() < 200 ? 1 : 0;
-            return marked;
+        QFETCH(QString, body);
+        QFETCH(bool, borders);
+        QFETCH(QRect, area);
+        load(page(body));
+        const auto show = [this, borders](bool on) {
+            if (borders)
+                m_editor->setShowBorders(on);
+            else
+                m_editor->setShowDetails(on);
         };
-        settle();
-        QCOMPARE(markedPixels(), 0);
-        m_editor->setShowBorders(true);
-        QTRY_VERIFY(markedPixels() > 20);
-        m_editor->setShowBorders(false);
-        QTRY_COMPARE(markedPixels(), 0);
+        const auto drawn = [this, area] {
+            const QImage image = m_editor->view()->grab().toImage();
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            return count;
+        };
+        // A new look reaches the view with a later frame.
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(), 0, 20000);
+        show(true);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn() > 10, 20000);
+        show(false);
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(), 0, 20000);
     }
 
     // --- Loading from an address ----------------------------------------------------------
@@ -529,6 +593,34 @@ private slots:
         QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 4);
     }
 
+    void loadUrlFollowsTheServersRedirect()
+    {
+        const QByteArray html = "<html><head><title>moved</title></head><body><p>here now</p></body></html>";
+        m_server->addPage(QStringLiteral("/moved/target.html"), html);
+        const QByteArray location = m_server->url(QStringLiteral("/moved/target.html")).toEncoded();
+        QTcpServer redirector;
+        QVERIFY(redirector.listen(QHostAddress::LocalHost, 0));
+        connect(&redirector, &QTcpServer::newConnection, this, [&redirector, location] {
+            while (QTcpSocket *socket = redirector.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, location] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + location +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        m_editor->loadUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/old.html").arg(redirector.serverPort())));
+        QVERIFY(m_editor->waitUntilReady(30000));
+        QCOMPARE(m_editor->documentHtml(), QString::fromUtf8(html));
+        settle();
+        QCOMPARE(complete.count(), 1);
+    }
+
     void refreshKeepsTheText_data()
     {
         QTest::addColumn<bool>("served");
@@ -548,17 +640,20 @@ private slots:
             QCOMPARE(complete.count(), 1);
         } else {
             load(html);
+            // Edits are part of the text: the page is shown again from what it is now.
+            QVERIFY(m_editor->selectText(6, 11));
+            m_editor->execCommand(C::Bold);
         }
-        QVERIFY(m_editor->selectText(6, 11));
-        m_editor->execCommand(C::Bold);
-        const QString edited = m_editor->documentHtml();
-        QVERIFY(edited.contains(QStringLiteral("<b>world</b>")));
+        const QString before = m_editor->documentHtml();
+        QVERIFY(!before.isEmpty());
 
         QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
         m_editor->refresh();
+        QVERIFY(m_editor->isBusy());
         QVERIFY(m_editor->waitUntilReady(30000));
-        QTRY_COMPARE(complete.count(), 1);
-        QCOMPARE(m_editor->documentHtml(), edited);
+        QCOMPARE(m_editor->documentHtml(), before);
+        settle();
+        QCOMPARE(complete.count(), 1);
     }
 
     void failedLoadEnds()

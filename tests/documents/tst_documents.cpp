@@ -177,8 +177,8 @@ private slots:
         QCOMPARE(w->toolsPanel()->propertiesList()->topLevelItemCount(), 0);
         QVERIFY(w->toolsPanel()->propertyName()->text().isEmpty());
         QVERIFY(w->toolsPanel()->propertyText()->toPlainText().isEmpty());
-        // ... but only the last one resets the toolbars.
-        QVERIFY(w->toolbar1()->button("Bold")->isEnabled());
+        // ... but only the last one resets the toolbars (a reset would disable the view buttons).
+        QVERIFY(w->toolbar3()->button("Normal")->isEnabled());
 
         w->registry()->window(2)->close();
         QTRY_COMPARE(w->registry()->count(), 0);

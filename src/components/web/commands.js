@@ -155,9 +155,16 @@ function runCommand(code, arg) {
     case CMD.GETBACKCOLOR: return here ? backgroundOf(here) : '';
     case CMD.UNDO: return !!editor.undo();
     case CMD.REDO: return !!editor.redo();
+    // The clipboard commands run here, in order with every other request, so whatever the
+    // editor asks next already sees the page changed.
+    case CMD.COPY: return docExec('copy');
     }
     if (readOnly)
         return false;
+    if (code === CMD.CUT)
+        return docExec('cut');
+    if (code === CMD.PASTE)
+        return !editor.control && docExec('paste');
     if (code === CMD.ORDERLIST || code === CMD.UNORDERLIST)
         return insertList(SIMPLE_COMMANDS[code]);
     if (SIMPLE_COMMANDS[code])

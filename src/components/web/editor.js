@@ -10,7 +10,7 @@ table:not([border]) > * > tr > th, table[border="0"] > * > tr > td, table[border
 form, fieldset, div, span[style*="absolute"] { outline: 1px dotted #9a9a9a; outline-offset: -1px; }`;
 
 const DETAILS_CSS = `
-script, noscript { display: inline-block !important; width: 1.4em; height: 1em; overflow: hidden;
+script, noscript { display: inline-block !important; width: 18px; height: 12px; overflow: hidden;
   font-size: 0 !important; outline: 1px solid #c08000; background: #fff3d0; vertical-align: middle; }
 script::before { content: 'JS'; font: 9px sans-serif; color: #805000; }
 noscript::before { content: 'NS'; font: 9px sans-serif; color: #805000; }
@@ -97,7 +97,9 @@ const editor = {
 
     collectState() {
         const s = { seq: ++this.seq, selectionType: 'None', status: {}, page: {}, fontName: '', fontSize: 0,
-            blockFormat: '', controlRect: null, canUndo: this.history.canUndo(), canRedo: this.history.canRedo() };
+            blockFormat: '', controlRect: null, canUndo: this.history.canUndo(), canRedo: this.history.canRedo(),
+            version: this.history.version, blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
+            details: this.options.showDetails ? detailMarkers() : [] };
         for (const code of Object.values(CMD))
             s.status[code] = ST.DISABLED;
         const range = selectionRange();
@@ -199,7 +201,8 @@ const editor = {
         const sel = document.getSelection();
         const h = this.history;
         return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.control,
-            h.undoStack.length, h.redoStack.length, h.pending.length, this.edits, this.options.browseMode];
+            h.undoStack.length, h.redoStack.length, h.pending.length, h.version, this.edits, this.options.browseMode,
+            window.scrollX, window.scrollY, this.options.showDetails];
     },
 
     currentState() {

@@ -92,6 +92,8 @@ class EditHistory {
         this.pending = [];
         this.lastKind = '';
         this.lastTime = 0;
+        // One more for every change of the content: a new step, more typing, an undo, a redo.
+        this.version = 0;
         this.observer = new MutationObserver((records) => this.collect(records));
     }
 
@@ -123,6 +125,7 @@ class EditHistory {
         this.redoStack = [];
         this.lastKind = kind || 'command';
         this.lastTime = now;
+        this.version++;
         return true;
     }
 
@@ -138,6 +141,7 @@ class EditHistory {
             revertRecord(step[i]);
         this.observer.takeRecords();
         this.redoStack.push(step);
+        this.version++;
         this.lastKind = '';
         return step;
     }
@@ -151,6 +155,7 @@ class EditHistory {
             replayRecord(r);
         this.observer.takeRecords();
         this.undoStack.push(step);
+        this.version++;
         this.lastKind = '';
         return step;
     }

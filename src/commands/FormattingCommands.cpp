@@ -1,0 +1,179 @@
+#include "commands/FormattingCommands.h"
+
+#include "components/EditCommand.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QHash>
+#include <QMdiArea>
+
+namespace tesmyr {
+
+namespace C = EditCommand;
+
+namespace {
+
+const QHash<QString, int> &buttonCodes()
+{
+    static const QHash<QString, int> codes = {
+        {QStringLiteral("Bold"), C::Bold},           {QStringLiteral("Italic"), C::Italic},
+        {QStringLiteral("Underline"), C::Underline}, {QStringLiteral("Numbers"), C::OrderList},
+        {QStringLiteral("Bullets"), C::UnorderList}, {QStringLiteral("Outdent"), C::Outdent},
+        {QStringLiteral("Indent"), C::Indent},       {QStringLiteral("LeftJustify"), C::JustifyLeft},
+        {QStringLiteral("Center"), C::JustifyCenter}, {QStringLiteral("RightJustify"), C::JustifyRight},
+    };
+    return codes;
+}
+
+const QHash<QString, QString> &pageCommands()
+{
+    static const QHash<QString, QString> identifiers = {
+        {QStringLiteral("JustifyFull"), QStringLiteral("JustifyFull")},
+        {QStringLiteral("SuperScript"), QStringLiteral("Superscript")},
+        {QStringLiteral("SubScript"), QStringLiteral("Subscript")},
+        {QStringLiteral("StrikeThrough"), QStringLiteral("StrikeThrough")},
+    };
+    return identifiers;
+}
+
+} // namespace
+
+FormattingCommands::FormattingCommands(DocumentHost *host, DocumentRegistry *registry,
+                                       std::function<void()> refreshTree, QObject *parent)
+    : QObject(parent), m_host(host), m_refreshTree(std::move(refreshTree))
+{
+    m_chooseColor = [this]() -> std::optional<QColor> {
+        const QColor color = QColorDialog::getColor(Qt::black, m_host->documentArea()->window());
+        return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+    };
+    connect(registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
+        connect(window, &DocumentWindow::documentCompleted, this, &FormattingCommands::onDocumentCompleted);
+    });
+    if (QComboBox *style = host->combo(QStringLiteral("StyleCombo")))
+        connect(style, &QComboBox::activated, this, &FormattingCommands::onStyleChosen);
+    if (QComboBox *font = host->combo(QStringLiteral("FontCombo")))
+        connect(font, &QComboBox::activated, this, &FormattingCommands::onFontChosen);
+    if (QComboBox *size = host->combo(QStringLiteral("FontSizeCombo")))
+        connect(size, &QComboBox::activated, this, &FormattingCommands::onFontSizeChosen);
+}
+
+HtmlEditor *FormattingCommands::activeEditor() const
+{
+    DocumentWindow *window = m_host->activeDocument();
+    return window ? window->htmlEditor() : nullptr;
+}
+
+void FormattingCommands::onButton(const QString &key)
+{
+    if (buttonCodes().contains(key)) {
+        execAndUpdateToolbarButton1(key, buttonCodes().value(key));
+        if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key))
+            if (auto *bar = qobject_cast<QWidget *>(button->parent()))
+                bar->repaint();
+    } else if (pageCommands().contains(key)) {
+        execAndUpdateToolbarButton11(key, pageCommands().value(key));
+    } else if (key == QLatin1String("Color")) {
+        colorCommand(C::SetForeColor);
+    } else if (key == QLatin1String("BackColor")) {
+        colorCommand(C::SetBackColor);
+    }
+}
+
+void FormattingCommands::execAndUpdateToolbarButton1(const QString &key, int code)
+{
+    HtmlEditor *editor = activeEditor();
+    if (code == 0 || !editor)
+        return;
+    editor->execCommand(code, C::DontPromptUser);
+    if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key)) {
+        button->setCheckable(true);
+        button->setChecked(editor->queryStatus(code) == C::Latched);
+    }
+}
+
+void FormattingCommands::execAndUpdateToolbarButton11(const QString &key, const QString &identifier)
+{
+    HtmlEditor *editor = activeEditor();
+    QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key);
+    if (key.isEmpty() || identifier.isEmpty() || !editor)
+        return;
+    editor->pageExecCommand(identifier);
+    if (button) {
+        button->setEnabled(editor->queryCommandEnabled(identifier));
+        button->setCheckable(true);
+        button->setChecked(editor->queryCommandValue(identifier).toBool());
+    }
+}
+
+quint32 FormattingCommands::bgrOf(const QColor &color)
+{
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+QString FormattingCommands::getHtmlColor(quint32 value)
+{
+    const QString hex = QString::number(value, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+    const int n = hex.size();
+    return QLatin1Char('#') + hex.mid(n - 2, 2) + hex.mid(n - 4, 2) + hex.left(n - 4).right(2);
+}
+
+void FormattingCommands::colorCommand(int code)
+{
+    const std::optional<QColor> color = m_chooseColor();
+    HtmlEditor *editor = activeEditor();
+    if (!color || !editor)
+        return;
+    editor->execCommand(code, C::DontPromptUser, getHtmlColor(bgrOf(*color)));
+}
+
+void FormattingCommands::onStyleChosen(int)
+{
+    HtmlEditor *editor = activeEditor();
+    QComboBox *style = m_host->combo(QStringLiteral("StyleCombo"));
+    if (editor && style && C::isEnabled(editor->queryStatus(C::SetBlockFmt)))
+        editor->execCommand(C::SetBlockFmt, C::DontPromptUser, style->currentText());
+}
+
+void FormattingCommands::onFontChosen(int index)
+{
+    QComboBox *font = m_host->combo(QStringLiteral("FontCombo"));
+    const QString name = font && index >= 0 ? font->itemText(index) : QString();
+    HtmlEditor *editor = activeEditor();
+    if (!DocumentWindow::editorReady() || !editor)
+        return;
+    if (C::isEnabled(editor->queryStatus(C::SetFontName)))
+        editor->execCommand(C::SetFontName, C::DontPromptUser, name);
+}
+
+void FormattingCommands::onFontSizeChosen(int index)
+{
+    HtmlEditor *editor = activeEditor();
+    if (DocumentWindow::editorReady() && editor)
+        editor->execCommand(C::SetFontSize, C::DontPromptUser, index + 1);
+}
+
+void FormattingCommands::onDocumentCompleted(DocumentWindow *window)
+{
+    // Only a window's first page fills the list; the window's load set the flag false.
+    if (DocumentWindow::editorReady())
+        return;
+    const QStringList names = window->htmlEditor()->execCommand(C::GetBlockFmtNames).toStringList();
+    if (QComboBox *style = m_host->combo(QStringLiteral("StyleCombo"))) {
+        const QSignalBlocker quiet(style);
+        style->clear();
+        style->addItems(names);
+    }
+    if (QComboBox *size = m_host->combo(QStringLiteral("FontSizeCombo"))) {
+        const QSignalBlocker quiet(size);
+        size->setCurrentIndex(-1);
+    }
+    if (m_refreshTree)
+        m_refreshTree();
+}
+
+} // namespace tesmyr

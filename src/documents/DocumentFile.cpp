@@ -1,0 +1,133 @@
+#include "documents/DocumentFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tesmyr {
+
+namespace {
+
+QByteArray sha1Of(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+FileStamp stampOf(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    return FileStamp{bytes.size(), info.lastModified(), sha1Of(bytes)};
+}
+
+} // namespace
+
+DocumentKind DocumentFile::kindOf(const QString &path)
+{
+    static const QStringList pageSuffixes = {
+        QStringLiteral("htm"),  QStringLiteral("html"),  QStringLiteral("shtml"),
+        QStringLiteral("shtm"), QStringLiteral("stm"),   QStringLiteral("asp"),
+        QStringLiteral("aspx"), QStringLiteral("xhtml"), QStringLiteral("xht"),
+    };
+    return pageSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)
+               ? DocumentKind::Page
+               : DocumentKind::Text;
+}
+
+bool DocumentFile::fileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.fileName().contains(QLatin1Char('*')) || info.fileName().contains(QLatin1Char('?')))
+        return !info.dir().entryList({info.fileName()}, QDir::Files).isEmpty();
+    return info.isFile() && !info.isHidden();
+}
+
+DocumentFile::ReadResult DocumentFile::read(const QString &path)
+{
+    ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = QStringLiteral("The file does not exist.");
+        return result;
+    }
+    if (info.isDir()) {
+        result.error = QStringLiteral("It is a folder, not a file.");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = QStringLiteral("It is not a regular file.");
+        return result;
+    }
+    if (info.size() > maxFileBytes) {
+        result.error =
+            QStringLiteral("The file is too large to edit (%1 MB; at most %2 MB can be opened).")
+                .arg(info.size() / (1024 * 1024))
+                .arg(maxFileBytes / (1024 * 1024));
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    // A declaration is written in ASCII whatever the encoding, so Latin-1 finds it.
+    const QString head = QString::fromLatin1(bytes.left(1024));
+    QByteArray declared;
+    if (kindOf(path) == DocumentKind::Page)
+        declared = TextFileCodec::declaredHtmlCharset(head);
+    else if (info.suffix().compare(QLatin1String("css"), Qt::CaseInsensitive) == 0)
+        declared = TextFileCodec::declaredCssCharset(head);
+    TextFileCodec::Decoded decoded = TextFileCodec::decode(bytes, declared);
+    // The editors end their text at a NUL character; editing would cut the file there.
+    if (decoded.text.contains(QChar(0))) {
+        result.error = QStringLiteral("It holds binary data, not text.");
+        return result;
+    }
+    result.text = std::move(decoded.text);
+    result.format = decoded.format;
+    result.stamp = stampOf(path, bytes);
+    return result;
+}
+
+QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("A folder of that name is in the way.");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    if (stamp)
+        *stamp = stampOf(path, bytes);
+    return QString();
+}
+
+bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp)
+{
+    const QFileInfo info(path);
+    if (!stamp.isKnown() || !info.exists())
+        return false;
+    if (info.size() != stamp.size)
+        return true;
+    // Same size: only the content can tell, the time alone may have been touched.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return sha1Of(file.readAll()) != stamp.sha1;
+}
+
+} // namespace tesmyr

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace tesmyr {
+
+class DocumentRegistry;
+class DocumentTracker;
+class DocumentWindow;
+class RecoveryStore;
+struct TrackedDocument;
+
+// Keeps a recovery copy of every modified document: a few seconds after a change, and when its
+// window closes. Closing asks nothing and cannot be refused, so the copy is what keeps the
+// work; it goes away when the document is saved or closed unmodified.
+class RecoveryKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    // How long after a change the copy is written; changes within it share one write.
+    static constexpr int copyDelayMs = 2000;
+    // How long a copy waits for the visual editor's page before it gives up for now.
+    static constexpr int pageTimeoutMs = 10000;
+
+    RecoveryKeeper(DocumentRegistry *registry, DocumentTracker *tracker, RecoveryStore *store,
+                   QObject *parent = nullptr);
+
+    // The document's copy is already in the store under `id` (a recovered document).
+    void adopt(int number, const QString &id);
+    // Writes the copy now if the document changed since the last one; true when the store
+    // holds its current state.
+    bool writeCopy(int number);
+    // The id of the document's copy; empty when it has none.
+    QString copyId(int number) const { return m_copies.value(number).id; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Copy {
+        QString id;
+        // Counts the document's changes; the copy holds the state at `written`.
+        quint64 changes = 0;
+        quint64 written = 0;
+        QTimer *timer = nullptr;
+    };
+
+    void watch(int number);
+    void onContentChanged(int number);
+    void onModifiedChanged(int number, bool modified);
+    void onForgotten(int number, const TrackedDocument &last);
+    QString currentText(DocumentWindow *window, int number);
+
+    DocumentRegistry *m_registry;
+    DocumentTracker *m_tracker;
+    RecoveryStore *m_store;
+    QHash<int, Copy> m_copies;
+};
+
+} // namespace tesmyr

@@ -1,0 +1,218 @@
+#include "documents/RecoveryStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace tesmyr {
+
+namespace {
+
+const QString suffix = QStringLiteral(".json");
+
+QString lineEndingName(LineEnding ending)
+{
+    switch (ending) {
+    case LineEnding::CrLf:
+        return QStringLiteral("crlf");
+    case LineEnding::Cr:
+        return QStringLiteral("cr");
+    case LineEnding::Lf:
+        break;
+    }
+    return QStringLiteral("lf");
+}
+
+LineEnding lineEndingOf(const QString &name)
+{
+    if (name == QLatin1String("crlf"))
+        return LineEnding::CrLf;
+    return name == QLatin1String("cr") ? LineEnding::Cr : LineEnding::Lf;
+}
+
+QString pidPrefix()
+{
+    return QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+}
+
+// Ids are "d" and a number; copies are listed in the order of their numbers.
+int idNumber(const QString &id)
+{
+    return id.mid(1).toInt();
+}
+
+} // namespace
+
+RecoveryStore::RecoveryStore(const QString &root) : m_root(root)
+{
+    const QString name = pidPrefix() + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                         QLatin1Char('-') +
+                         QString::number(QRandomGenerator::global()->bounded(0x10000), 16);
+    QDir().mkpath(m_root);
+    m_session = QDir(m_root).filePath(name);
+    m_lock = std::make_unique<QLockFile>(m_session + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    m_lock->tryLock(0);
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    if (entries().isEmpty())
+        QDir(m_session).removeRecursively();
+    m_lock.reset();
+}
+
+QString RecoveryStore::defaultRoot()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("recovery"));
+}
+
+QString RecoveryStore::entryPath(const QString &id) const
+{
+    return QDir(m_session).filePath(id + suffix);
+}
+
+QString RecoveryStore::newId()
+{
+    return QStringLiteral("d%1").arg(++m_nextId);
+}
+
+QString RecoveryStore::write(const RecoveryEntry &entry)
+{
+    if (!QDir().mkpath(m_session))
+        return QStringLiteral("The folder %1 cannot be created.").arg(m_session);
+    const QJsonObject object{
+        {QStringLiteral("id"), entry.id},
+        {QStringLiteral("name"), entry.name},
+        {QStringLiteral("filePath"), entry.filePath},
+        {QStringLiteral("kind"),
+         entry.kind == DocumentKind::Page ? QStringLiteral("page") : QStringLiteral("text")},
+        {QStringLiteral("mode"), entry.mode},
+        {QStringLiteral("encoding"), QString::fromLatin1(entry.format.encoding)},
+        {QStringLiteral("byteOrderMark"), entry.format.byteOrderMark},
+        {QStringLiteral("lineEnding"), lineEndingName(entry.format.lineEnding)},
+        {QStringLiteral("declaredCharset"), QString::fromLatin1(entry.format.declaredCharset)},
+        {QStringLiteral("stampSize"), entry.stamp.size},
+        {QStringLiteral("stampModified"), entry.stamp.modified.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("stampSha1"), QString::fromLatin1(entry.stamp.sha1.toHex())},
+        {QStringLiteral("text"), entry.text},
+    };
+    QSaveFile file(entryPath(entry.id));
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+void RecoveryStore::remove(const QString &id)
+{
+    QFile::remove(entryPath(id));
+}
+
+RecoveryEntry RecoveryStore::readEntry(const QString &path, bool *ok)
+{
+    RecoveryEntry entry;
+    QFile file(path);
+    QJsonParseError error;
+    const QJsonDocument document = file.open(QIODevice::ReadOnly)
+                                       ? QJsonDocument::fromJson(file.readAll(), &error)
+                                       : QJsonDocument();
+    const QJsonObject object = document.object();
+    *ok = document.isObject() && object.value(QStringLiteral("text")).isString();
+    if (!*ok)
+        return entry;
+    entry.id = object.value(QStringLiteral("id")).toString();
+    entry.name = object.value(QStringLiteral("name")).toString();
+    entry.filePath = object.value(QStringLiteral("filePath")).toString();
+    entry.kind = object.value(QStringLiteral("kind")).toString() == QLatin1String("text")
+                     ? DocumentKind::Text
+                     : DocumentKind::Page;
+    entry.mode = object.value(QStringLiteral("mode")).toString();
+    entry.format.encoding = object.value(QStringLiteral("encoding")).toString().toLatin1();
+    entry.format.byteOrderMark = object.value(QStringLiteral("byteOrderMark")).toBool();
+    entry.format.lineEnding = lineEndingOf(object.value(QStringLiteral("lineEnding")).toString());
+    entry.format.declaredCharset =
+        object.value(QStringLiteral("declaredCharset")).toString().toLatin1();
+    entry.stamp.size = object.value(QStringLiteral("stampSize")).toInteger(-1);
+    entry.stamp.modified = QDateTime::fromString(
+        object.value(QStringLiteral("stampModified")).toString(), Qt::ISODateWithMs);
+    entry.stamp.sha1 =
+        QByteArray::fromHex(object.value(QStringLiteral("stampSha1")).toString().toLatin1());
+    entry.text = object.value(QStringLiteral("text")).toString();
+    return entry;
+}
+
+QList<RecoveryEntry> RecoveryStore::entries() const
+{
+    QList<RecoveryEntry> list;
+    const QDir session(m_session);
+    for (const QString &name : session.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
+        bool ok = false;
+        RecoveryEntry entry = readEntry(session.filePath(name), &ok);
+        if (ok)
+            list.append(entry);
+    }
+    std::sort(list.begin(), list.end(), [](const RecoveryEntry &a, const RecoveryEntry &b) {
+        return idNumber(a.id) < idNumber(b.id);
+    });
+    return list;
+}
+
+QList<RecoveryEntry> RecoveryStore::adoptEndedSessions()
+{
+    QList<RecoveryEntry> adopted;
+    const QDir root(m_root);
+    const QString ownName = QFileInfo(m_session).fileName();
+    // Session names start with the process id and the start time; by time, oldest first.
+    QStringList sessions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(sessions.begin(), sessions.end(), [](const QString &a, const QString &b) {
+        return a.section(QLatin1Char('-'), 1, 1).toLongLong() <
+               b.section(QLatin1Char('-'), 1, 1).toLongLong();
+    });
+    for (const QString &name : sessions) {
+        if (name == ownName || name.startsWith(pidPrefix()))
+            continue;
+        QLockFile lock(root.filePath(name + QStringLiteral(".lock")));
+        lock.setStaleLockTime(0);
+        // A session whose lock is held belongs to a program that is still running.
+        if (!lock.tryLock(0))
+            continue;
+        const QDir session(root.filePath(name));
+        QStringList files = session.entryList({QLatin1Char('*') + suffix}, QDir::Files);
+        std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+            return idNumber(QFileInfo(a).completeBaseName()) <
+                   idNumber(QFileInfo(b).completeBaseName());
+        });
+        bool allMoved = true;
+        for (const QString &file : files) {
+            bool ok = false;
+            RecoveryEntry entry = readEntry(session.filePath(file), &ok);
+            if (!ok)
+                continue; // unreadable (half-written by a crash): nothing in it to recover
+            entry.id = newId();
+            if (write(entry).isEmpty()) {
+                QFile::remove(session.filePath(file));
+                adopted.append(entry);
+            } else {
+                allMoved = false;
+            }
+        }
+        if (allMoved)
+            QDir(session).removeRecursively();
+    }
+    return adopted;
+}
+
+} // namespace tesmyr

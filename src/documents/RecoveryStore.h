@@ -1,0 +1,70 @@
+#pragma once
+
+#include "documents/DocumentFile.h"
+#include "documents/TextFileCodec.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace tesmyr {
+
+// The unsaved state of one document, enough to open it again as it was.
+struct RecoveryEntry {
+    QString id;
+    // The name the document had in the registry (its path, or a new page's name).
+    QString name;
+    // The file the document belongs to; empty for a page that was never saved.
+    QString filePath;
+    DocumentKind kind = DocumentKind::Page;
+    QString mode;
+    TextFormat format;
+    // What the file held when it was last read or written, for the check before saving.
+    FileStamp stamp;
+    QString text;
+};
+
+// Copies of modified documents on disk, so that a program that ends without saving (killed,
+// crashed, or closed with unsaved work) loses nothing. Each running program has its own
+// session folder, locked while it runs; sessions whose program has ended are picked up by the
+// next program that starts.
+class RecoveryStore
+{
+public:
+    // Opens a new session under `root` (by default the application data folder's "recovery").
+    explicit RecoveryStore(const QString &root = defaultRoot());
+    // Releases the session. Its copies stay for the next start; an empty session is removed.
+    ~RecoveryStore();
+    RecoveryStore(const RecoveryStore &) = delete;
+    RecoveryStore &operator=(const RecoveryStore &) = delete;
+
+    static QString defaultRoot();
+    QString root() const { return m_root; }
+    QString sessionPath() const { return m_session; }
+
+    // Replaces the copy with the entry's id. Returns the reason of a failure, or empty text.
+    QString write(const RecoveryEntry &entry);
+    void remove(const QString &id);
+    QList<RecoveryEntry> entries() const;
+    // A fresh id for a document of this session.
+    QString newId();
+
+    // Takes over the copies of every ended session: they move into this session under new
+    // ids (so that a crash now still keeps them) and are returned in the order they were
+    // written. Sessions of this program itself are left alone: they are recovered at the next
+    // start, not by another main window of the same run.
+    QList<RecoveryEntry> adoptEndedSessions();
+
+private:
+    static RecoveryEntry readEntry(const QString &path, bool *ok);
+    QString entryPath(const QString &id) const;
+
+    QString m_root;
+    QString m_session;
+    std::unique_ptr<QLockFile> m_lock;
+    int m_nextId = 0;
+};
+
+} // namespace tesmyr

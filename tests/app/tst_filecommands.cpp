@@ -1,0 +1,690 @@
+#include "app/CommandToolbar.h"
+#include "app/FileCommands.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
+#include "core/Settings.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentTracker.h"
+#include "documents/DocumentWindow.h"
+#include "documents/RecoveryKeeper.h"
+#include "documents/RecoveryStore.h"
+#include "documents/ViewMode.h"
+#include "documents/ViewSwitcher.h"
+#include "support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace tesmyr;
+using Purpose = FileCommands::PathPurpose;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs `action`, answering the first message box it shows with `button`; gives back
+// "title|text", or an empty text when no box came.
+QString answerMessage(const std::function<void()> &action,
+                      QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !text.isEmpty())
+            return;
+        text = box->windowTitle() + "|" + box->text();
+        if (QAbstractButton *answer = box->button(button))
+            answer->click();
+        else
+            box->accept();
+    });
+    timer.start();
+    action();
+    return text;
+}
+
+// The page's text between <body> and </body>, without the markup.
+QString bodyText(HtmlEditor *editor)
+{
+    QString html = editor->documentHtml();
+    html = html.mid(html.indexOf("<body"));
+    return html.remove(QRegularExpression("<[^>]*>")).trimmed();
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    // Names the open and save "dialogs" hand back, in order; an empty name cancels.
+    QStringList m_answers;
+    QStringList m_asked;
+
+    MainWindow *start()
+    {
+        m_window = std::make_unique<MainWindow>();
+        m_window->resize(1000, 750);
+        m_window->fileCommands()->setPathChooser([this](Purpose purpose, const QString &suggested) {
+            m_asked << QString(purpose == Purpose::Open ? "open:" : "save:") + suggested;
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
+        m_window->load();
+        m_window->show();
+        return m_window.get();
+    }
+
+    // As the program starts: the main window, then the work an earlier run left unsaved.
+    MainWindow *startProgram()
+    {
+        MainWindow *w = start();
+        w->fileCommands()->reopenRecoveredDocuments();
+        return w;
+    }
+
+    FileCommands *files() const { return m_window->fileCommands(); }
+    DocumentRegistry *registry() const { return m_window->registry(); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    DocumentWindow *open(const QString &name)
+    {
+        DocumentWindow *window = files()->loadDocumentFile(path(name));
+        return window;
+    }
+
+    QString tabText(int number) const
+    {
+        return m_window->filesTabs()->tabText(registry()->tabIndex(number));
+    }
+
+    static bool isChildRun() { return !qEnvironmentVariableIsEmpty("TESMYR_RECOVERY_CHILD"); }
+
+    // Runs recoveryChild() of this program in a process of its own.
+    std::unique_ptr<QProcess> startChild(const QString &how, const QString &file)
+    {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TESMYR_RECOVERY_CHILD", how);
+        environment.insert("TESMYR_RECOVERY_FILE", file);
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(), {"recoveryChild"});
+        return child;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_answers.clear();
+        m_asked.clear();
+        // The copies of earlier runs of these tests are no one's unsaved work.
+        if (!isChildRun())
+            QDir(RecoveryStore::defaultRoot()).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void openPageShowsItsPath()
+    {
+        writeAll(path("page.html"),
+                 "<html><head><title>T</title></head><body><p>Opened words</p></body></html>");
+        MainWindow *w = start();
+        QObject watching; // ends the watching with this test
+        QList<bool> normalStates;
+        QAction *normal = w->toolbar3()->button("Normal");
+        connect(normal, &QAction::changed, &watching, [&] { normalStates << normal->isEnabled(); });
+        QAction *bold = w->toolbar1()->button("Bold");
+        QList<bool> boldStates;
+        connect(bold, &QAction::changed, &watching, [&] { boldStates << bold->isEnabled(); });
+
+        m_answers << path("page.html");
+        w->toolbar2()->button("Open")->trigger();
+        QCOMPARE(m_asked, QStringList{"open:"});
+        QCOMPARE(registry()->count(), 2);
+        DocumentWindow *window = registry()->window(2);
+        QCOMPARE(w->activeDocument(), window);
+        QCOMPARE(registry()->file(2), path("page.html"));
+        QCOMPARE(window->windowTitle(), path("page.html"));
+        QCOMPARE(tabText(2), path("page.html"));
+        QCOMPARE(w->filesTabs()->currentIndex(), registry()->tabIndex(2));
+        QCOMPARE(registry()->mode(2), ViewMode::Normal);
+        QCOMPARE(bodyText(window->htmlEditor()), QString("Opened words"));
+        QVERIFY(!window->htmlEditor()->browseMode());
+        // Reset first, back when the window has loaded.
+        QVERIFY(normalStates.contains(false));
+        QVERIFY(normal->isEnabled() && normal->isChecked());
+        QVERIFY(boldStates.contains(false));
+        QVERIFY(!files()->tracker()->isModified(2));
+
+        // A name typed into the dialog that names no file opens nothing and says nothing.
+        m_answers << path("missing.html");
+        QCOMPARE(answerMessage([&] { files()->openDocFromDisk(); }), QString());
+        QCOMPARE(registry()->count(), 2);
+        // The dialog starts with the name used last.
+        QCOMPARE(m_asked.last(), "open:" + path("page.html"));
+    }
+
+    // Whatever the file's encoding, its characters come back from an open and a save, written
+    // in the same encoding, with the same byte-order mark and line endings.
+    void encodingsSurviveOpenAndSave_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<QString>("characters");
+        QTest::addColumn<QString>("lineBreak");
+
+        const QString european = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                   "e \xE2\x80\x9C"
+                                                   "caf\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC"
+                                                   "5");
+        const QString everyScript =
+            QString::fromUtf8("\xC5\x81\xC3\xB3"
+                              "d\xC5\xBA \xD0\x96 \xE6\x97\xA5 \xF0\x9F\x98\x80");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray() << "" << everyScript << "\n";
+        QTest::newRow("UTF-8 with BOM")
+            << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF") << "" << everyScript << "\r\n";
+        QTest::newRow("UTF-16LE with BOM")
+            << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE") << "" << everyScript << "\r\n";
+        QTest::newRow("Windows-1252")
+            << QByteArray("windows-1252") << QByteArray() << "" << european << "\r\n";
+        QTest::newRow("declared ISO-8859-1")
+            << QByteArray("ISO-8859-1") << QByteArray() << "<meta charset=\"ISO-8859-1\">"
+            << QString::fromUtf8("na\xC3\xAFve \xC2\xBD \xC3\xB8") << "\n";
+        QTest::newRow("declared ISO-8859-2")
+            << QByteArray("ISO-8859-2") << QByteArray()
+            << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\">"
+            << QString::fromUtf8("\xC5\x81\xC3\xB3"
+                                 "d\xC5\xBA \xC5\xBC")
+            << "\n";
+        // Declared UTF-8, but the bytes are Windows-1252: they must come back as they were.
+        QTest::newRow("invalid UTF-8") << QByteArray("windows-1252") << QByteArray()
+                                       << "<meta charset=\"utf-8\">" << european << "\n";
+    }
+
+    void encodingsSurviveOpenAndSave()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, bom);
+        QFETCH(QString, meta);
+        QFETCH(QString, characters);
+        QFETCH(QString, lineBreak);
+
+        const QString page = QStringList{"<html>",  "<head>" + meta + "<title>T</title></head>",
+                                         "<body>",  "<p>" + characters + "</p>",
+                                         "</body>", "</html>"}
+                                 .join(lineBreak);
+        QStringEncoder encoder(encoding.constData());
+        const QByteArray original = bom + QByteArray(encoder.encode(page));
+        writeAll(path("page.html"), original);
+        start();
+        QVERIFY(open("page.html"));
+        QCOMPARE(bodyText(registry()->window(2)->htmlEditor()), characters);
+        QVERIFY(files()->saveDocument(false));
+        QVERIFY(m_asked.isEmpty());
+
+        const QByteArray saved = readAll(path("page.html"));
+        QVERIFY2(saved.startsWith(bom), saved.left(8).toHex().constData());
+        QStringDecoder decoder(encoding.constData(), QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(saved.mid(bom.size()));
+        QVERIFY(!decoder.hasError());
+        QVERIFY(!text.startsWith(QChar(0xFEFF)));
+        // The characters themselves, not references to them: the encoding holds them.
+        QVERIFY2(
+            saved.contains(QByteArray(QStringEncoder(encoding.constData()).encode(characters))),
+            saved.constData());
+        QVERIFY(!saved.contains("&#"));
+        QVERIFY(text.contains(lineBreak == "\r\n" ? "</p>\r\n" : "</p>\n"));
+        QCOMPARE(text.count("\r\n"), lineBreak == "\r\n" ? text.count('\n') : 0);
+        if (!meta.isEmpty())
+            QVERIFY(text.contains(meta, Qt::CaseInsensitive));
+        // And it opens again with the same characters.
+        QVERIFY(open("page.html"));
+        QCOMPARE(bodyText(registry()->window(3)->htmlEditor()), characters);
+    }
+
+    // Typed characters that the page's encoding cannot hold are written as references, never
+    // as "?"; a save from the source view goes through the visual editor.
+    void saveFromTheSourceView()
+    {
+        writeAll(path("page.html"),
+                 "<html><head><title>T</title></head><body><p>caf\xE9</p></body></html>");
+        start();
+        DocumentWindow *window = open("page.html");
+        QVERIFY(window);
+        m_window->views()->choose(ViewMode::Html);
+        QVERIFY(window->sourceEditor()->isVisible());
+        // As if typed: the editor is then modified, unlike after setText.
+        window->sourceEditor()->setText(window->sourceEditor()->text().replace(
+            "</p>", QString::fromUtf8("</p><P>\xC5\x81\xC3\xB3"
+                                      "d\xC5\xBA \xF0\x9F\x98\x80<BR/>end")));
+        window->sourceEditor()->setModified(true);
+        QVERIFY(files()->saveDocument(false));
+        const QByteArray saved = readAll(path("page.html"));
+        QVERIFY2(saved.contains("<p>caf\xE9</p><p>&#321;\xF3"
+                                "d&#378; &#128512;<br>end</p>"),
+                 saved.constData());
+        QVERIFY(!saved.contains('?'));
+        QCOMPARE(registry()->mode(2), ViewMode::Html);
+        QVERIFY(window->sourceEditor()->isVisible());
+        QVERIFY(open("page.html"));
+        QCOMPARE(bodyText(registry()->window(3)->htmlEditor()),
+                 QString::fromUtf8("caf\xC3\xA9\xC5\x81\xC3\xB3"
+                                   "d\xC5\xBA \xF0\x9F\x98\x80"
+                                   "end"));
+    }
+
+    // Style sheets, scripts and text are edited as text, in the source view only, and saved
+    // as that text: byte for byte when untouched, never wrapped in a page.
+    void textFilesStayText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("style sheet")
+            << "site.css"
+            << QByteArray("@charset \"windows-1252\";\r\nbody { font: 1em \"Caf\xE9\"; }\r\n"
+                          "/* \x80 <b>not a tag</b> */\r\n");
+        QTest::newRow("text with BOM")
+            << "notes.txt" << QByteArray("\xEF\xBB\xBFline one\nline <two> & \xE2\x82\xAC\n\nend");
+        QTest::newRow("empty") << "empty.txt" << QByteArray();
+        QTest::newRow("script") << "app.js"
+                                << QByteArray("if (a < b && c > d) { document.write('<p>'); }");
+    }
+
+    void textFilesStayText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        writeAll(path(name), bytes);
+        MainWindow *w = start();
+        DocumentWindow *window = open(name);
+        QVERIFY(window);
+        QVERIFY(window->sourceEditor()->isVisible());
+        QVERIFY(!window->htmlEditor()->isVisible());
+        QCOMPARE(registry()->mode(2), ViewMode::Html);
+        QVERIFY(w->toolbar3()->button("HTML")->isChecked());
+        QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
+        QVERIFY(!w->toolbar3()->button("Preview")->isEnabled());
+
+        QVERIFY(files()->saveDocument(false));
+        QCOMPARE(readAll(path(name)), bytes);
+        QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
+
+        // Another document brings the visual buttons back; this one takes them away again.
+        registry()->activateTab(registry()->tabIndex(1));
+        QTRY_VERIFY(w->toolbar3()->button("Normal")->isEnabled());
+        registry()->activateTab(registry()->tabIndex(2));
+        QTRY_VERIFY(!w->toolbar3()->button("Preview")->isEnabled());
+
+        window->sourceEditor()->setCurPosition(window->sourceEditor()->text().size());
+        window->sourceEditor()->view()->setFocus();
+        QTest::keyClicks(window->sourceEditor()->view(), " <added>");
+        QTRY_VERIFY(window->windowTitle().endsWith("*"));
+        QVERIFY(files()->saveDocument(false));
+        QVERIFY(!window->windowTitle().endsWith("*"));
+        QCOMPARE(readAll(path(name)), bytes + " <added>");
+    }
+
+    void textFileCharactersOutsideItsEncoding()
+    {
+        writeAll(path("plain.txt"), "caf\xE9");
+        start();
+        DocumentWindow *window = open("plain.txt");
+        window->sourceEditor()->setText(QString::fromUtf8("caf\xC3\xA9 \xC5\x81"));
+        window->sourceEditor()->setModified(true);
+        // Refused: nothing written.
+        QString question =
+            answerMessage([&] { QVERIFY(!files()->saveDocument(false)); }, QMessageBox::No);
+        QVERIFY2(question.contains(path("plain.txt")) && question.contains("windows-1252") &&
+                     question.contains(QString::fromUtf8("\xC5\x81")),
+                 qPrintable(question));
+        QCOMPARE(readAll(path("plain.txt")), QByteArray("caf\xE9"));
+        QVERIFY(files()->tracker()->isModified(2));
+        // Accepted: the file becomes UTF-8.
+        answerMessage([&] { QVERIFY(files()->saveDocument(false)); }, QMessageBox::Yes);
+        QCOMPARE(readAll(path("plain.txt")), QByteArray("caf\xC3\xA9 \xC5\x81"));
+    }
+
+    // A save that fails says which file and why, and changes nothing: not the file on disk,
+    // not the document's name.
+    void failedSaveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "missing/new.html"
+                                        << "No such file or directory";
+        QTest::newRow("parent is a file") << "page.html/new.html"
+                                          << "Not a directory";
+        QTest::newRow("folder in the way") << "folder.html"
+                                           << "A folder of that name is in the way.";
+    }
+
+    void failedSaveChangesNothing()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const QByteArray original =
+            "<html><head><title>T</title></head><body><p>Old words</p></body></html>";
+        writeAll(path("page.html"), original);
+        QVERIFY(QDir(m_dir->path()).mkpath("folder.html/inside"));
+        MainWindow *w = start();
+        DocumentWindow *window = open("page.html");
+        QVERIFY(window->htmlEditor()->pasteHtml("<b>new</b>"));
+        QTRY_COMPARE(window->windowTitle(), path("page.html") + "*");
+
+        m_answers << path(target);
+        const QString message = answerMessage([&] { QVERIFY(!files()->saveDocument(true)); });
+        QVERIFY2(message.startsWith(Settings::applicationName() + "|Could not save \"" +
+                                    path(target) + "\"."),
+                 qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(readAll(path("page.html")), original);
+        QVERIFY(QFileInfo(path("folder.html/inside")).isDir());
+        QCOMPARE(registry()->file(2), path("page.html"));
+        QCOMPARE(window->windowTitle(), path("page.html") + "*");
+        QCOMPARE(tabText(2), path("page.html") + "*");
+        QVERIFY(files()->tracker()->isModified(2));
+        // The toolbars come back after the attempt.
+        QVERIFY(w->toolbar3()->button("HTML")->isEnabled());
+        QVERIFY(w->toolbar2()->button("ShowBorders")->isEnabled());
+    }
+
+    void saveAsThenSave()
+    {
+        writeAll(path("first.html"),
+                 "<html><head><title>T</title></head><body><p>One</p></body></html>");
+        start();
+        DocumentWindow *window = open("first.html");
+        m_answers << path("second.html");
+        QVERIFY(files()->saveDocument(true));
+        QCOMPARE(m_asked, QStringList{"save:" + path("first.html")});
+        QCOMPARE(registry()->file(2), path("second.html"));
+        QCOMPARE(window->windowTitle(), path("second.html"));
+        QCOMPARE(tabText(2), path("second.html"));
+        QVERIFY(readAll(path("second.html")).contains("<p>One</p>"));
+
+        QVERIFY(window->htmlEditor()->pasteHtml("Two"));
+        QTRY_VERIFY(files()->tracker()->isModified(2));
+        m_window->toolbar2()->button("Save")->trigger();
+        QCOMPARE(m_asked.size(), 1); // a plain save asks nothing
+        QVERIFY(readAll(path("second.html")).contains("Two"));
+        QVERIFY(!readAll(path("first.html")).contains("Two"));
+        QVERIFY(!files()->tracker()->isModified(2));
+    }
+
+    // A page never saved has no file yet: Save asks for one, as Save As does.
+    void newPageSaveAsksForAName()
+    {
+        start();
+        DocumentWindow *window = registry()->window(1);
+        QVERIFY(window->htmlEditor()->pasteHtml(QString::fromUtf8("Fresh \xE2\x82\xAC")));
+        QTRY_COMPARE(window->windowTitle(), QString("New_Page_1.html*"));
+        QTRY_COMPARE(tabText(1), QString("New_Page_1.html*"));
+
+        m_answers << QString(); // cancelled
+        QVERIFY(!files()->saveDocument(false));
+        QCOMPARE(m_asked, QStringList{"save:New_Page_1.html"});
+        QCOMPARE(registry()->file(1), QString("New_Page_1.html"));
+        QVERIFY(QDir(m_dir->path()).isEmpty());
+
+        m_answers << path("fresh.html");
+        QVERIFY(files()->saveDocument(false));
+        QCOMPARE(registry()->file(1), path("fresh.html"));
+        QCOMPARE(window->windowTitle(), path("fresh.html"));
+        const QByteArray saved = readAll(path("fresh.html"));
+        // New pages are UTF-8, without a byte-order mark.
+        QVERIFY2(saved.startsWith("<html") && saved.contains("Fresh \xE2\x82\xAC"),
+                 saved.constData());
+    }
+
+    void fileChangedByAnotherProgramIsAsked()
+    {
+        writeAll(path("page.html"),
+                 "<html><head><title>T</title></head><body><p>Mine</p></body></html>");
+        start();
+        DocumentWindow *window = open("page.html");
+        writeAll(path("page.html"),
+                 "<html><head><title>T</title></head><body><p>Theirs</p></body></html>");
+        QVERIFY(window->htmlEditor()->pasteHtml("!"));
+
+        QString question =
+            answerMessage([&] { QVERIFY(!files()->saveDocument(false)); }, QMessageBox::No);
+        QCOMPARE(question, Settings::applicationName() + "|" +
+                               FileCommands::changedOnDiskText(path("page.html")));
+        QVERIFY(readAll(path("page.html")).contains("Theirs"));
+        QVERIFY(files()->tracker()->isModified(2));
+
+        question = answerMessage([&] { QVERIFY(files()->saveDocument(false)); }, QMessageBox::Yes);
+        QVERIFY(!question.isEmpty());
+        QVERIFY(readAll(path("page.html")).contains("Mine"));
+        // Written by us now: the next save asks nothing.
+        QVERIFY(window->htmlEditor()->pasteHtml("?"));
+        QCOMPARE(answerMessage([&] { QVERIFY(files()->saveDocument(false)); }), QString());
+    }
+
+    void unreadableFileOpensNoWindow()
+    {
+        writeAll(path("image.html"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        MainWindow *w = start();
+        const QString message = answerMessage([&] { QVERIFY(!open("image.html")); });
+        QCOMPARE(message, Settings::applicationName() + "|" +
+                              FileCommands::openErrorText(path("image.html"),
+                                                          "It holds binary data, not text."));
+        QCOMPARE(registry()->count(), 1);
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+    }
+
+    // File > Open..., Save and Save As... and their shortcuts do what the toolbar buttons do.
+    void menuAndShortcutsRunTheToolbarActions()
+    {
+        writeAll(path("page.html"),
+                 "<html><head><title>T</title></head><body><p>Menu</p></body></html>");
+        MainWindow *w = start();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        m_answers << path("page.html");
+        w->mainMenu()->item("mnuFileOpen")->trigger();
+        QCOMPARE(registry()->count(), 2);
+        DocumentWindow *window = registry()->window(2);
+
+        QVERIFY(window->htmlEditor()->pasteHtml("<i>shortcut</i>"));
+        QTRY_VERIFY(files()->tracker()->isModified(2));
+        QCOMPARE(w->mainMenu()->item("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!files()->tracker()->isModified(2));
+        QVERIFY(readAll(path("page.html")).contains("<i>shortcut</i>"));
+
+        m_answers << path("copy.html");
+        w->mainMenu()->item("mnuFileSaveAs")->trigger();
+        QCOMPARE(registry()->file(2), path("copy.html"));
+
+        m_answers << path("page.html");
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(registry()->count(), 3);
+        QCOMPARE(m_asked,
+                 (QStringList{"open:", "save:" + path("page.html"), "open:" + path("copy.html")}));
+    }
+
+    void modifiedMarkFollowsTheContent()
+    {
+        MainWindow *w = start();
+        DocumentWindow *window = registry()->window(1);
+        QVERIFY(!files()->tracker()->isModified(1));
+        // View switches move the text around without changing it.
+        w->views()->choose(ViewMode::Html);
+        w->views()->choose(ViewMode::Normal);
+        QTest::qWait(300);
+        QCOMPARE(window->windowTitle(), QString("New_Page_1.html"));
+        // An edit in the source view counts once the view is in use ...
+        w->views()->choose(ViewMode::Html);
+        window->sourceEditor()->view()->setFocus();
+        QTest::keyClicks(window->sourceEditor()->view(), "x");
+        QTRY_COMPARE(window->windowTitle(), QString("New_Page_1.html*"));
+        // ... and stays counted after the view changes back.
+        w->views()->choose(ViewMode::Normal);
+        QTest::qWait(300);
+        QCOMPARE(tabText(1), QString("New_Page_1.html*"));
+
+        // A command in the visual editor marks the page too.
+        w->toolbar2()->button("New")->trigger();
+        QCOMPARE(registry()->count(), 2);
+        DocumentWindow *second = registry()->window(2);
+        QCOMPARE(second->windowTitle(), QString("New_Page_2.html"));
+        QVERIFY(second->htmlEditor()->pasteHtml("<p>typed</p>"));
+        QTRY_COMPARE(tabText(2), QString("New_Page_2.html*"));
+    }
+
+    // A modified document's copy is written a few seconds after the change and goes away once
+    // it is saved; closing a window keeps the copy.
+    void recoveryCopiesFollowTheDocument()
+    {
+        writeAll(path("page.html"),
+                 "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
+        start();
+        RecoveryStore *store = files()->recoveryStore();
+        DocumentWindow *window = open("page.html");
+        QVERIFY(store->entries().isEmpty());
+        QVERIFY(window->htmlEditor()->pasteHtml("<p>unsaved words</p>"));
+        QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
+        QVERIFY(store->entries().first().text.contains("unsaved words"));
+        QCOMPARE(store->entries().first().filePath, path("page.html"));
+        QVERIFY(files()->saveDocument(false));
+        QVERIFY(store->entries().isEmpty());
+
+        QVERIFY(window->htmlEditor()->pasteHtml("<p>more words</p>"));
+        QTRY_VERIFY(files()->tracker()->isModified(2));
+        // Closing asks nothing, and the work is kept at once.
+        window->close();
+        QTRY_COMPARE(registry()->count(), 1);
+        QCOMPARE(store->entries().size(), 1);
+        QVERIFY(store->entries().first().text.contains("more words"));
+    }
+
+    // Run by the tests below in a process of their own, which they then end or kill.
+    void recoveryChild()
+    {
+        const QString how = qEnvironmentVariable("TESMYR_RECOVERY_CHILD");
+        if (how.isEmpty())
+            QSKIP("runs only as the child of a recovery test");
+        const QString file = qEnvironmentVariable("TESMYR_RECOVERY_FILE");
+        start();
+        DocumentWindow *opened = files()->loadDocumentFile(file);
+        QVERIFY(opened);
+        if (how == "close") {
+            QVERIFY(opened->htmlEditor()->pasteHtml("<p>unsaved words</p>"));
+            QVERIFY(registry()->window(1)->htmlEditor()->pasteHtml("<p>new page words</p>"));
+            QTRY_VERIFY(files()->tracker()->isModified(1) && files()->tracker()->isModified(2));
+            // Closed at once: the copies are written by the close, not by their timers.
+            m_window->close();
+            QTRY_COMPARE(registry()->count(), 0);
+            return;
+        }
+        opened->sourceEditor()->view()->setFocus();
+        QTest::keyClicks(opened->sourceEditor()->view(), "typed before the kill");
+        QTRY_VERIFY_WITH_TIMEOUT(!files()->recoveryStore()->entries().isEmpty(), 20000);
+        printf("copy written\n");
+        fflush(stdout);
+        QTest::qWait(120000);
+    }
+
+    void recoveryAfterTheMainWindowCloses()
+    {
+        const QByteArray original =
+            "<html><head><title>T</title></head><body><p>On disk</p></body></html>";
+        writeAll(path("page.html"), original);
+        auto child = startChild("close", path("page.html"));
+        QVERIFY(child->waitForFinished(120000));
+        QCOMPARE(child->exitCode(), 0);
+        QCOMPARE(readAll(path("page.html")), original);
+
+        MainWindow *w = startProgram();
+        QCOMPARE(registry()->count(), 3);
+        // The opened file comes back under its own name, with the unsaved text, modified.
+        QCOMPARE(registry()->file(2), QString("New_Page_2.html"));
+        const int page = registry()->file(3) == path("page.html") ? 3 : 2;
+        const int fresh = page == 3 ? 2 : 3;
+        QCOMPARE(registry()->file(page), path("page.html"));
+        QCOMPARE(registry()->window(page)->windowTitle(), path("page.html") + "*");
+        QCOMPARE(tabText(page), path("page.html") + "*");
+        QVERIFY(bodyText(registry()->window(page)->htmlEditor()).contains("unsaved words"));
+        QVERIFY(bodyText(registry()->window(fresh)->htmlEditor()).contains("new page words"));
+        QVERIFY(files()->tracker()->isModified(fresh));
+        QCOMPARE(w->registry()->mode(page), ViewMode::Normal);
+
+        // Saving puts the work where it belongs and ends its copy.
+        registry()->activateTab(registry()->tabIndex(page));
+        QTRY_COMPARE(registry()->currentDocument(), page);
+        QVERIFY(files()->saveDocument(false));
+        QVERIFY(readAll(path("page.html")).contains("unsaved words"));
+        QCOMPARE(files()->recoveryStore()->entries().size(), 1);
+    }
+
+    void recoveryAfterTheProgramIsKilled()
+    {
+        writeAll(path("site.css"), "body { color: red; }\n");
+        auto child = startChild("kill", path("site.css"));
+        QVERIFY(child->waitForStarted());
+        // The child's test log shares its output; the line we wait for is ours.
+        QDeadlineTimer deadline(120000);
+        bool written = false;
+        while (!written && !deadline.hasExpired() && child->state() == QProcess::Running) {
+            if (!child->canReadLine())
+                child->waitForReadyRead(200);
+            while (child->canReadLine())
+                written = written || child->readLine().trimmed() == "copy written";
+        }
+        QVERIFY(written);
+        // A running program's copies are its own.
+        QVERIFY(RecoveryStore().adoptEndedSessions().isEmpty());
+        child->kill();
+        QVERIFY(child->waitForFinished(30000));
+
+        MainWindow *w = startProgram();
+        QCOMPARE(registry()->count(), 2);
+        DocumentWindow *window = registry()->window(2);
+        QCOMPARE(registry()->file(2), path("site.css"));
+        QVERIFY(window->sourceEditor()->text().contains("typed before the kill"));
+        QVERIFY(window->sourceEditor()->isVisible());
+        QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
+        QCOMPARE(window->windowTitle(), path("site.css") + "*");
+        QCOMPARE(readAll(path("site.css")), QByteArray("body { color: red; }\n"));
+    }
+};
+
+TESMYR_TEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"

@@ -1,0 +1,319 @@
+#include "app/CommandToolbar.h"
+#include "app/FileCommands.h"
+#include "app/MainWindow.h"
+#include "app/OpenUrlDialog.h"
+#include "components/HtmlEditor.h"
+#include "core/Settings.h"
+#include "documents/AddressRule.h"
+#include "documents/DialogPlacement.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTimer>
+#include <utility>
+
+using namespace tesmyr;
+
+Q_DECLARE_METATYPE(std::optional<QPoint>)
+
+namespace {
+
+// Runs `action`, answering the first message box it shows; gives back "title|text".
+QString answerNextMessage(const std::function<void()> &action)
+{
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && text.isEmpty()) {
+            text = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    timer.start();
+    action();
+    QDeadlineTimer deadline(10000);
+    while (text.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return text;
+}
+
+// A port on this machine where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestOpenUrl : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<test::LocalHttpServer> m_server;
+
+    MainWindow *start()
+    {
+        m_window = std::make_unique<MainWindow>();
+        m_window->resize(900, 700);
+        m_window->load();
+        m_window->show();
+        return m_window.get();
+    }
+
+    std::unique_ptr<OpenUrlDialog> dialog()
+    {
+        auto dialog =
+            std::make_unique<OpenUrlDialog>(m_window->registry(), m_window.get(), m_window.get());
+        dialog->show();
+        return dialog;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<test::LocalHttpServer>();
+        QVERIFY(m_server->isListening());
+        m_server->addPage(
+            "/page.html",
+            "<html><head><title>Served</title></head><body><p>Served words</p></body></html>");
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+    }
+
+    void normalizeAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("bare host") << "example.org"
+                                   << "http://example.org";
+        QTest::newRow("bare host and path") << "  example.org/a b  "
+                                            << "http://example.org/a b";
+        QTest::newRow("http") << "http://example.org"
+                              << "http://example.org";
+        QTest::newRow("https in capitals, case kept") << "  HTTPS://Example.ORG/X  "
+                                                      << "HTTPS://Example.ORG/X";
+        QTest::newRow("ftp") << "ftp://host/file"
+                             << "ftp://host/file";
+        QTest::newRow("file") << "File:///tmp/a.html"
+                              << "File:///tmp/a.html";
+        QTest::newRow("gopher") << "gopher://hole"
+                                << "gopher://hole";
+        QTest::newRow("wais") << "wais:db"
+                              << "wais:db";
+        QTest::newRow("telnet") << " telnet:host "
+                                << "telnet:host";
+        QTest::newRow("mailto") << "MailTo:someone@example.org"
+                                << "MailTo:someone@example.org";
+        QTest::newRow("news") << "news:comp.lang"
+                              << "news:comp.lang";
+        QTest::newRow("scheme later in the text") << "example.org/?u=http://x"
+                                                  << "http://example.org/?u=http://x";
+        QTest::newRow("drive letter") << "C:\\pages\\a.html"
+                                      << "http://C:\\pages\\a.html";
+        QTest::newRow("unknown scheme") << "javascript:alert(1)"
+                                        << "http://javascript:alert(1)";
+        QTest::newRow("scheme without slashes") << "http:example.org"
+                                                << "http://http:example.org";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void normalizeAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, address);
+        QCOMPARE(AddressRule::normalizeAddress(typed), address);
+    }
+
+    void centeredPosition_data()
+    {
+        QTest::addColumn<QPoint>("parent");
+        QTest::addColumn<QSize>("inner");
+        QTest::addColumn<QSize>("form");
+        QTest::addColumn<std::optional<QPoint>>("position");
+        QTest::newRow("centred") << QPoint(1000, 500) << QSize(9000, 6000) << QSize(7875, 2475)
+                                 << std::optional<QPoint>(QPoint(1562, 2262));
+        // The halving truncates toward zero, also for a form larger than the parent.
+        QTest::newRow("form larger than the parent")
+            << QPoint(1000, 1000) << QSize(3000, 2001) << QSize(3005, 2010)
+            << std::optional<QPoint>(QPoint(998, 996));
+        QTest::newRow("left of the screen")
+            << QPoint(-5000, 300) << QSize(600, 600) << QSize(300, 300)
+            << std::optional<QPoint>(QPoint(-4850, 450));
+        QTest::newRow("top comes out 0")
+            << QPoint(100, -150) << QSize(600, 600) << QSize(300, 300) << std::optional<QPoint>();
+        QTest::newRow("left comes out 0")
+            << QPoint(-150, 100) << QSize(600, 600) << QSize(300, 300) << std::optional<QPoint>();
+        QTest::newRow("beyond 16 bits")
+            << QPoint(32000, 100) << QSize(3000, 600) << QSize(300, 300) << std::optional<QPoint>();
+    }
+
+    void centeredPosition()
+    {
+        QFETCH(QPoint, parent);
+        QFETCH(QSize, inner);
+        QFETCH(QSize, form);
+        QFETCH(std::optional<QPoint>, position);
+        QCOMPARE(DialogPlacement::centeredPosition(parent, inner, form), position);
+    }
+
+    // The toolbar button shows the dialog centred over the document area, modal; Cancel
+    // opens nothing.
+    void downloadButtonShowsTheDialogOverTheMainWindow()
+    {
+        MainWindow *w = start();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->resize(1000, 700);
+        // The document area settles once the docks and toolbars have their sizes.
+        QTRY_COMPARE(w->width(), 1000);
+        QSize settled;
+        QTRY_VERIFY(std::exchange(settled, w->centralWidget()->size()) ==
+                    w->centralWidget()->size());
+        QString seen;
+        QRect dialogFrame, mainFrame;
+        QSize inner;
+        QTimer timer;
+        timer.setInterval(20);
+        connect(&timer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<OpenUrlDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !seen.isEmpty())
+                return;
+            seen = dialog->objectName() + "|" + dialog->windowTitle() + "|" +
+                   dialog->addressBox()->currentText();
+            dialogFrame = dialog->frameGeometry();
+            mainFrame = w->frameGeometry();
+            inner = w->centralWidget()->size();
+            dialog->cancelButton()->click();
+        });
+        timer.start();
+        w->toolbar2()->button("Download")->trigger();
+        QCOMPARE(seen, QString("frmOpenURL|Open URL|"));
+        QCOMPARE(w->registry()->count(), 1);
+        // Twips round to whole pixels on the way, so a pixel either side is the same place.
+        QVERIFY2(qAbs(dialogFrame.x() -
+                      (mainFrame.x() + (inner.width() - dialogFrame.width()) / 2)) <= 2,
+                 qPrintable(QString("%1 in %2, inner %3")
+                                .arg(dialogFrame.x())
+                                .arg(mainFrame.x())
+                                .arg(inner.width())));
+        QVERIFY(qAbs(dialogFrame.y() -
+                     (mainFrame.y() + (inner.height() - dialogFrame.height()) / 2)) <= 2);
+    }
+
+    void opensAServedPage()
+    {
+        MainWindow *w = start();
+        auto d = dialog();
+        const QUrl url = m_server->url("/page.html");
+        // A bare address gets "http://".
+        d->addressBox()->setEditText(" " + url.authority() + url.path() + " ");
+        d->openButton()->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(!QApplication::overrideCursor());
+        DocumentRegistry *r = w->registry();
+        QCOMPARE(r->count(), 2);
+        QCOMPARE(r->file(2), QString("New_Page_2.html"));
+        QCOMPARE(r->currentDocument(), 2);
+        QCOMPARE(w->filesTabs()->currentIndex(), r->tabIndex(2));
+        QVERIFY(r->window(2)->htmlEditor()->documentHtml().contains("Served words"));
+        QVERIFY(!r->window(2)->htmlEditor()->browseMode());
+        QCOMPARE(m_server->requestCount("/page.html"), 1);
+    }
+
+    void refusedAddressKeepsTheDialogOpen()
+    {
+        MainWindow *w = start();
+        auto d = dialog();
+        d->activateWindow();
+        const QString address = QString("http://127.0.0.1:%1/nothing.html").arg(closedPort());
+        d->addressBox()->setEditText(address);
+        const QString message = answerNextMessage([&] { d->openButton()->click(); });
+        QCOMPARE(message, Settings::applicationName() + "|" + OpenUrlDialog::errorText());
+        QVERIFY(d->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QTRY_VERIFY(d->addressBox()->hasFocus());
+        QCOMPARE(d->addressBox()->currentText(), address);
+        // The window made before the failure stays.
+        QCOMPARE(w->registry()->count(), 2);
+
+        // The user corrects the address and the same dialog opens it.
+        d->addressBox()->setEditText(m_server->url("/page.html").toString());
+        d->openButton()->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(w->registry()->count(), 3);
+        QVERIFY(w->registry()->window(3)->htmlEditor()->documentHtml().contains("Served words"));
+    }
+
+    void blankAddressOpensNothing()
+    {
+        MainWindow *w = start();
+        w->loadNewDoc();
+        w->registry()->activateTab(0);
+        QTRY_COMPARE(w->registry()->currentDocument(), 1);
+        auto d = dialog();
+        d->addressBox()->setEditText("    ");
+        d->openButton()->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(w->registry()->count(), 2);
+        // The newest document's tab is selected all the same.
+        QCOMPARE(w->filesTabs()->currentIndex(), w->registry()->tabIndex(2));
+    }
+
+    void enterOpensOnce()
+    {
+        MainWindow *w = start();
+        auto d = dialog();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        d->addressBox()->setFocus();
+        const int before = m_server->requestCount("/page.html");
+        QTest::keyClicks(d->addressBox()->lineEdit(), m_server->url("/page.html").toString());
+        QTest::keyClick(d->addressBox()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!d->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(w->registry()->count(), 2);
+        QCOMPARE(m_server->requestCount("/page.html"), before + 1);
+        // Nothing typed went into the list.
+        QCOMPARE(d->addressBox()->count(), 0);
+    }
+
+    void cancelOpensNothing()
+    {
+        MainWindow *w = start();
+        auto d = dialog();
+        d->addressBox()->setEditText(m_server->url("/page.html").toString());
+        d->cancelButton()->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QCOMPARE(w->registry()->count(), 1);
+    }
+};
+
+TESMYR_TEST_MAIN(TestOpenUrl)
+#include "tst_openurl.moc"

@@ -1,0 +1,341 @@
+#include "app/CommandToolbar.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "commands/FormattingCommands.h"
+#include "commands/StandardCommands.h"
+#include "commands/StateSync.h"
+#include "components/EditCommand.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+
+using namespace tesmyr;
+namespace C = tesmyr::EditCommand;
+
+namespace {
+
+QSettings &store()
+{
+    static QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr");
+    s.sync();
+    return s;
+}
+
+QString page(const QString &body)
+{
+    return "<html><head><title>t</title></head><body>" + body + "</body></html>";
+}
+
+QString answerMessage(const std::function<void()> &action)
+{
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    timer.start();
+    action();
+    QDeadlineTimer deadline(10000);
+    while (text.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return text;
+}
+
+} // namespace
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow *start()
+    {
+        m_window = std::make_unique<MainWindow>();
+        m_window->load();
+        m_window->show();
+        return m_window.get();
+    }
+
+    HtmlEditor *editor(int number = 1) const { return m_window->registry()->window(number)->htmlEditor(); }
+
+    void load(HtmlEditor *e, const QString &html)
+    {
+        e->setDocumentHtml(html);
+        QVERIFY(e->waitUntilReady());
+    }
+
+    // Selects and runs the refresh the editor's DisplayChanged runs.
+    void select(HtmlEditor *e, int start, int end)
+    {
+        e->selectText(start, end);
+        m_window->stateSync()->refresh(e);
+    }
+
+    QAction *button(const char *toolbar, const char *key) const { return m_window->toolbarButton(toolbar, key); }
+
+private slots:
+    void init()
+    {
+        store().clear();
+        store().sync();
+    }
+    void cleanup() { m_window.reset(); }
+
+    void boldButtonFollowsTheSelection_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("caret in bold") << 2 << 2 << true;
+        QTest::newRow("caret in plain") << 8 << 8 << false;
+        QTest::newRow("partly bold") << 0 << 11 << false;
+    }
+
+    void boldButtonFollowsTheSelection()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, pressed);
+        this->start();
+        load(editor(), page("<p><b>hello</b> world</p>"));
+        select(editor(), start, end);
+        QVERIFY(button("Toolbar1", "Bold")->isEnabled());
+        QCOMPARE(button("Toolbar1", "Bold")->isChecked(), pressed);
+    }
+
+    void combos_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("one font and size") << "<h2><font face=\"Courier New\" size=\"5\">abc</font></h2>"
+                                           << "Courier New" << "5" << "Heading 2";
+        QTest::newRow("mixed fonts") << "<p><font face=\"Arial\">ab</font><font face=\"Courier New\">c</font></p>"
+                                     << "" << "3" << "Normal";
+        QTest::newRow("a size that is none of the seven") << "<p style=\"font-size: 15px\">abc</p>" << "*" << ""
+                                                           << "Normal";
+    }
+
+    void combos()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, font);
+        QFETCH(QString, size);
+        QFETCH(QString, style);
+        start();
+        load(editor(), page(body));
+        select(editor(), 0, 3);
+        if (font != "*")
+            QCOMPARE(m_window->fontCombo()->currentText(), font);
+        QVERIFY(m_window->fontCombo()->isEnabled());
+        QCOMPARE(m_window->fontSizeCombo()->currentText(), size);
+        QVERIFY(m_window->fontSizeCombo()->isEnabled());
+        QCOMPARE(m_window->styleCombo()->currentText(), style);
+    }
+
+    void inactiveWindowSplitsTheRefresh()
+    {
+        start();
+        m_window->loadNewDoc();
+        load(editor(1), page("<h1>active one</h1>"));
+        load(editor(2), page("<p><b>raising</b></p>"));
+        m_window->mdiArea()->setActiveSubWindow(m_window->registry()->window(1));
+        QTRY_COMPARE(m_window->activeDocument(), m_window->registry()->window(1));
+        editor(1)->selectText(2, 2);
+        editor(2)->selectText(2, 2);
+        editor(2)->setShowBorders(false);
+        m_window->stateSync()->refresh(editor(2));
+        // Buttons follow the active window: its heading is not bold text... but h1 is bold.
+        QCOMPARE(button("Toolbar1", "Bold")->isChecked(), true);
+        // The style text and the view switches follow the raising window.
+        QCOMPARE(m_window->styleCombo()->currentText(), QString("Normal"));
+        QCOMPARE(button("Toolbar2", "ShowBorders")->isChecked(), false);
+        editor(1)->selectText(2, 2);
+        m_window->stateSync()->refresh(editor(1));
+        QCOMPARE(m_window->styleCombo()->currentText(), QString("Heading 1"));
+        QCOMPARE(button("Toolbar2", "ShowBorders")->isChecked(), true);
+    }
+
+    void formattingButtons()
+    {
+        start();
+        load(editor(), page("<p>hello world</p>"));
+        editor()->selectText(6, 11);
+        QAction *bold = button("Toolbar1", "Bold");
+        bold->trigger();
+        QVERIFY(bold->isChecked());
+        QVERIFY(editor()->documentHtml().contains("<b>world</b>"));
+        bold->trigger();
+        QVERIFY(!bold->isChecked());
+        QVERIFY(!editor()->documentHtml().contains("<b>"));
+
+        button("Toolbar1", "SuperScript")->trigger();
+        QVERIFY(button("Toolbar1", "SuperScript")->isChecked());
+        QVERIFY(editor()->documentHtml().contains("<sup>world</sup>"));
+
+        button("Toolbar1", "Indent")->trigger();
+        QVERIFY(editor()->documentHtml().contains("<blockquote"));
+        QCOMPARE(button("Toolbar1", "Indent")->isChecked(), editor()->queryStatus(C::Indent) == C::Latched);
+    }
+
+    void htmlColor_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("red") << QColor(255, 0, 0) << "#FF0000";
+        QTest::newRow("blue") << QColor(0, 0, 255) << "#0000FF";
+        QTest::newRow("black") << QColor(0, 0, 0) << "#000000";
+        QTest::newRow("dark") << QColor(0x0B, 0x0A, 0x00) << "#0B0A00";
+    }
+
+    void htmlColor()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QString, text);
+        QCOMPARE(FormattingCommands::getHtmlColor(FormattingCommands::bgrOf(color)), text);
+    }
+
+    void colourCommandSendsTheChosenColour()
+    {
+        start();
+        load(editor(), page("<p>hello world</p>"));
+        editor()->selectText(6, 11);
+        m_window->formatting()->setColorChooser([] { return std::optional<QColor>(QColor(0x0B, 0x0A, 0x00)); });
+        button("Toolbar1", "Color")->trigger();
+        QVERIFY(editor()->documentHtml().contains("<font color=\"#0b0a00\">world</font>"));
+        const QString before = editor()->documentHtml();
+        m_window->formatting()->setColorChooser([] { return std::optional<QColor>(); });
+        button("Toolbar1", "BackColor")->trigger();
+        QCOMPARE(editor()->documentHtml(), before);
+    }
+
+    void fontBoxes()
+    {
+        start();
+        load(editor(), page("<p>hello world</p>"));
+        editor()->selectText(6, 11);
+        // The list position is the size less one.
+        m_window->formatting()->onFontSizeChosen(4);
+        QVERIFY(editor()->documentHtml().contains("<font size=\"5\">world</font>"));
+        m_window->formatting()->onFontSizeChosen(2);
+        QCOMPARE(editor()->execCommand(C::GetFontSize).toInt(), 3);
+
+        // While a window loads, a font choice does nothing.
+        DocumentWindow::setEditorReady(false);
+        const QString before = editor()->documentHtml();
+        const int arial = m_window->fontCombo()->findText("DejaVu Sans");
+        m_window->formatting()->onFontChosen(qMax(0, arial));
+        QCOMPARE(editor()->documentHtml(), before);
+        DocumentWindow::setEditorReady(true);
+        m_window->formatting()->onFontChosen(qMax(0, arial));
+        QVERIFY(editor()->documentHtml().contains("face="));
+
+        m_window->styleCombo()->setCurrentText("Heading 3");
+        m_window->formatting()->onStyleChosen(0);
+        QVERIFY(editor()->documentHtml().contains("<h3>"));
+    }
+
+    void styleListIsFilledOncePerWindow()
+    {
+        start();
+        QCOMPARE(m_window->styleCombo()->itemText(0), QString("Normal"));
+        QVERIFY(m_window->styleCombo()->count() > 10);
+        m_window->styleCombo()->clear();
+        load(editor(), page("<p>x</p>"));
+        QCOMPARE(m_window->styleCombo()->count(), 0);
+    }
+
+    void showBordersTwiceEndsAsItBegan()
+    {
+        start();
+        m_window->loadNewDoc();
+        QAction *borders = button("Toolbar2", "ShowBorders");
+        QVERIFY(editor(2)->showBorders());
+        borders->trigger();
+        QVERIFY(!editor(2)->showBorders());
+        QVERIFY(!borders->isChecked());
+        QCOMPARE(store().value("Settings/DhtmlShowBorders").toString(), QString("False"));
+        QVERIFY(editor(1)->showBorders()); // the other window keeps its own
+        m_window->loadNewDoc();
+        QVERIFY(!editor(3)->showBorders()); // a new window takes the new value
+        borders->trigger();
+        QCOMPARE(store().value("Settings/DhtmlShowBorders").toString(), QString("True"));
+        QVERIFY(borders->isChecked());
+
+        button("Toolbar2", "ShowAll")->trigger();
+        QVERIFY(editor(3)->showDetails());
+        QCOMPARE(store().value("Settings/DhtmlShowAll").toString(), QString("True"));
+    }
+
+    void undoFromTheMenuAndTheToolbar()
+    {
+        start();
+        load(editor(), page("<p>hello world</p>"));
+        const QString original = editor()->documentHtml();
+        editor()->selectText(0, 5);
+        button("Toolbar1", "Bold")->trigger();
+        QVERIFY(editor()->documentHtml() != original);
+        m_window->mainMenu()->item("mnuEditUndo")->trigger();
+        QCOMPARE(editor()->documentHtml(), original);
+        m_window->mainMenu()->item("mnuEditRedo")->trigger();
+        QVERIFY(editor()->documentHtml().contains("<b>hello</b>"));
+        button("Toolbar2", "Undo")->trigger();
+        QCOMPARE(editor()->documentHtml(), original);
+    }
+
+    void documentButtonsFollowTheDocuments()
+    {
+        start();
+        load(editor(), page("<p>x</p>"));
+        select(editor(), 0, 0);
+        for (const auto &[toolbar, key] : {std::pair{"Toolbar2", "Print"}, {"Toolbar2", "View"},
+                                          {"Toolbar2", "SpellCheck"}, {"Toolbar3", "Refresh"}, {"Toolbar3", "Stop"}})
+            QVERIFY2(button(toolbar, key)->isEnabled(), key);
+        m_window->registry()->window(1)->close();
+        QTRY_COMPARE(m_window->registry()->count(), 0);
+        for (const auto &[toolbar, key] : {std::pair{"Toolbar2", "Print"}, {"Toolbar3", "Refresh"}})
+            QVERIFY2(!button(toolbar, key)->isEnabled(), key);
+    }
+
+    void placeholderMessages_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const char *item : {"mnuFileClose", "mnuFileSaveAll", "mnuFileProperties", "mnuFilePrintPreview", "mnuFileSend"})
+            QTest::newRow(item) << QString(item);
+    }
+
+    void placeholderMessages()
+    {
+        QFETCH(QString, item);
+        start();
+        QCOMPARE(answerMessage([&] { m_window->mainMenu()->item(item)->trigger(); }),
+                 "Vostrel Tesmyr|Add '" + item + "_Click' code.");
+    }
+
+    void closeAllClosesEveryDocument()
+    {
+        start();
+        m_window->loadNewDoc();
+        m_window->mainMenu()->item("mnuFileCloseAll")->trigger();
+        QTRY_COMPARE(m_window->registry()->count(), 0);
+    }
+};
+
+TESMYR_TEST_MAIN(TestCommands)
+#include "tst_commands.moc"
