@@ -12,6 +12,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/ViewMode.h"
 #include "documents/ViewSwitcher.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -30,45 +31,14 @@
 #include <QTimer>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
+
+namespace {
+void writeAll(const QString &path, const QByteArray &bytes) { QVERIFY(writeFile(path, bytes)); }
+} // namespace
 using Purpose = FileCommands::PathPurpose;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Runs `action`, answering the first message box it shows with `button`; gives back
-// "title|text", or an empty text when no box came.
-QString answerMessage(const std::function<void()> &action,
-                      QMessageBox::StandardButton button = QMessageBox::Ok)
-{
-    QString text;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !text.isEmpty())
-            return;
-        text = box->windowTitle() + "|" + box->text();
-        if (QAbstractButton *answer = box->button(button))
-            answer->click();
-        else
-            box->accept();
-    });
-    timer.start();
-    action();
-    return text;
-}
 
 // The page's text between <body> and </body>, without the markup.
 QString bodyText(HtmlEditor *editor)
@@ -259,7 +229,7 @@ private slots:
         QVERIFY(files()->saveDocument(false));
         QVERIFY(m_asked.isEmpty());
 
-        const QByteArray saved = readAll(path("page.html"));
+        const QByteArray saved = readFile(path("page.html"));
         QVERIFY2(saved.startsWith(bom), saved.left(8).toHex().constData());
         QStringDecoder decoder(encoding.constData(), QStringDecoder::Flag::ConvertInitialBom);
         const QString text = decoder.decode(saved.mid(bom.size()));
@@ -296,7 +266,7 @@ private slots:
                                       "d\xC5\xBA \xF0\x9F\x98\x80<BR/>end")));
         window->sourceEditor()->setModified(true);
         QVERIFY(files()->saveDocument(false));
-        const QByteArray saved = readAll(path("page.html"));
+        const QByteArray saved = readFile(path("page.html"));
         QVERIFY2(saved.contains("<p>caf\xE9</p><p>&#321;\xF3"
                                 "d&#378; &#128512;<br>end</p>"),
                  saved.constData());
@@ -343,7 +313,7 @@ private slots:
         QVERIFY(!w->toolbar3()->button("Preview")->isEnabled());
 
         QVERIFY(files()->saveDocument(false));
-        QCOMPARE(readAll(path(name)), bytes);
+        QCOMPARE(readFile(path(name)), bytes);
         QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
 
         // Another document brings the visual buttons back; this one takes them away again.
@@ -358,7 +328,7 @@ private slots:
         QTRY_VERIFY(window->windowTitle().endsWith("*"));
         QVERIFY(files()->saveDocument(false));
         QVERIFY(!window->windowTitle().endsWith("*"));
-        QCOMPARE(readAll(path(name)), bytes + " <added>");
+        QCOMPARE(readFile(path(name)), bytes + " <added>");
     }
 
     void textFileCharactersOutsideItsEncoding()
@@ -374,11 +344,11 @@ private slots:
         QVERIFY2(question.contains(path("plain.txt")) && question.contains("windows-1252") &&
                      question.contains(QString::fromUtf8("\xC5\x81")),
                  qPrintable(question));
-        QCOMPARE(readAll(path("plain.txt")), QByteArray("caf\xE9"));
+        QCOMPARE(readFile(path("plain.txt")), QByteArray("caf\xE9"));
         QVERIFY(files()->tracker()->isModified(2));
         // Accepted: the file becomes UTF-8.
         answerMessage([&] { QVERIFY(files()->saveDocument(false)); }, QMessageBox::Yes);
-        QCOMPARE(readAll(path("plain.txt")), QByteArray("caf\xC3\xA9 \xC5\x81"));
+        QCOMPARE(readFile(path("plain.txt")), QByteArray("caf\xC3\xA9 \xC5\x81"));
     }
 
     // A save that fails says which file and why, and changes nothing: not the file on disk,
@@ -414,7 +384,7 @@ private slots:
                                     path(target) + "\"."),
                  qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
-        QCOMPARE(readAll(path("page.html")), original);
+        QCOMPARE(readFile(path("page.html")), original);
         QVERIFY(QFileInfo(path("folder.html/inside")).isDir());
         QCOMPARE(registry()->file(2), path("page.html"));
         QCOMPARE(window->windowTitle(), path("page.html") + "*");
@@ -437,14 +407,14 @@ private slots:
         QCOMPARE(registry()->file(2), path("second.html"));
         QCOMPARE(window->windowTitle(), path("second.html"));
         QCOMPARE(tabText(2), path("second.html"));
-        QVERIFY(readAll(path("second.html")).contains("<p>One</p>"));
+        QVERIFY(readFile(path("second.html")).contains("<p>One</p>"));
 
         QVERIFY(window->htmlEditor()->pasteHtml("Two"));
         QTRY_VERIFY(files()->tracker()->isModified(2));
         m_window->toolbar2()->button("Save")->trigger();
         QCOMPARE(m_asked.size(), 1); // a plain save asks nothing
-        QVERIFY(readAll(path("second.html")).contains("Two"));
-        QVERIFY(!readAll(path("first.html")).contains("Two"));
+        QVERIFY(readFile(path("second.html")).contains("Two"));
+        QVERIFY(!readFile(path("first.html")).contains("Two"));
         QVERIFY(!files()->tracker()->isModified(2));
     }
 
@@ -467,7 +437,7 @@ private slots:
         QVERIFY(files()->saveDocument(false));
         QCOMPARE(registry()->file(1), path("fresh.html"));
         QCOMPARE(window->windowTitle(), path("fresh.html"));
-        const QByteArray saved = readAll(path("fresh.html"));
+        const QByteArray saved = readFile(path("fresh.html"));
         // New pages are UTF-8, without a byte-order mark.
         QVERIFY2(saved.startsWith("<html") && saved.contains("Fresh \xE2\x82\xAC"),
                  saved.constData());
@@ -487,12 +457,12 @@ private slots:
             answerMessage([&] { QVERIFY(!files()->saveDocument(false)); }, QMessageBox::No);
         QCOMPARE(question, Settings::applicationName() + "|" +
                                FileCommands::changedOnDiskText(path("page.html")));
-        QVERIFY(readAll(path("page.html")).contains("Theirs"));
+        QVERIFY(readFile(path("page.html")).contains("Theirs"));
         QVERIFY(files()->tracker()->isModified(2));
 
         question = answerMessage([&] { QVERIFY(files()->saveDocument(false)); }, QMessageBox::Yes);
         QVERIFY(!question.isEmpty());
-        QVERIFY(readAll(path("page.html")).contains("Mine"));
+        QVERIFY(readFile(path("page.html")).contains("Mine"));
         // Written by us now: the next save asks nothing.
         QVERIFY(window->htmlEditor()->pasteHtml("?"));
         QCOMPARE(answerMessage([&] { QVERIFY(files()->saveDocument(false)); }), QString());
@@ -527,7 +497,7 @@ private slots:
         QCOMPARE(w->mainMenu()->item("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!files()->tracker()->isModified(2));
-        QVERIFY(readAll(path("page.html")).contains("<i>shortcut</i>"));
+        QVERIFY(readFile(path("page.html")).contains("<i>shortcut</i>"));
 
         m_answers << path("copy.html");
         w->mainMenu()->item("mnuFileSaveAs")->trigger();
@@ -630,7 +600,7 @@ private slots:
         auto child = startChild("close", path("page.html"));
         QVERIFY(child->waitForFinished(120000));
         QCOMPARE(child->exitCode(), 0);
-        QCOMPARE(readAll(path("page.html")), original);
+        QCOMPARE(readFile(path("page.html")), original);
 
         MainWindow *w = startProgram();
         QCOMPARE(registry()->count(), 3);
@@ -650,7 +620,7 @@ private slots:
         registry()->activateTab(registry()->tabIndex(page));
         QTRY_COMPARE(registry()->currentDocument(), page);
         QVERIFY(files()->saveDocument(false));
-        QVERIFY(readAll(path("page.html")).contains("unsaved words"));
+        QVERIFY(readFile(path("page.html")).contains("unsaved words"));
         QCOMPARE(files()->recoveryStore()->entries().size(), 1);
     }
 
@@ -682,7 +652,7 @@ private slots:
         QVERIFY(window->sourceEditor()->isVisible());
         QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
         QCOMPARE(window->windowTitle(), path("site.css") + "*");
-        QCOMPARE(readAll(path("site.css")), QByteArray("body { color: red; }\n"));
+        QCOMPARE(readFile(path("site.css")), QByteArray("body { color: red; }\n"));
     }
 };
 

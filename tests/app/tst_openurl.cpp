@@ -9,6 +9,7 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -24,31 +25,11 @@
 #include <utility>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
 
 Q_DECLARE_METATYPE(std::optional<QPoint>)
 
 namespace {
-
-// Runs `action`, answering the first message box it shows; gives back "title|text".
-QString answerNextMessage(const std::function<void()> &action)
-{
-    QString text;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            box && text.isEmpty()) {
-            text = box->windowTitle() + "|" + box->text();
-            box->accept();
-        }
-    });
-    timer.start();
-    action();
-    QDeadlineTimer deadline(10000);
-    while (text.isEmpty() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return text;
-}
 
 // A port on this machine where nothing listens.
 quint16 closedPort()
@@ -253,7 +234,7 @@ private slots:
         d->activateWindow();
         const QString address = QString("http://127.0.0.1:%1/nothing.html").arg(closedPort());
         d->addressBox()->setEditText(address);
-        const QString message = answerNextMessage([&] { d->openButton()->click(); });
+        const QString message = answerMessage([&] { d->openButton()->click(); });
         QCOMPARE(message, Settings::applicationName() + "|" + OpenUrlDialog::errorText());
         QVERIFY(d->isVisible());
         QVERIFY(!QApplication::overrideCursor());

@@ -8,6 +8,7 @@
 #include "components/HtmlEditor.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -20,40 +21,10 @@
 #include <QTimer>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
 namespace {
-
-QSettings &store()
-{
-    static QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr");
-    s.sync();
-    return s;
-}
-
-QString page(const QString &body)
-{
-    return "<html><head><title>t</title></head><body>" + body + "</body></html>";
-}
-
-QString answerMessage(const std::function<void()> &action)
-{
-    QString text;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            text = box->windowTitle() + "|" + box->text();
-            box->accept();
-        }
-    });
-    timer.start();
-    action();
-    QDeadlineTimer deadline(10000);
-    while (text.isEmpty() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return text;
-}
 
 } // namespace
 
@@ -91,8 +62,8 @@ private:
 private slots:
     void init()
     {
-        store().clear();
-        store().sync();
+        settingsStore().clear();
+        settingsStore().sync();
     }
     void cleanup() { m_window.reset(); }
 
@@ -112,7 +83,7 @@ private slots:
         QFETCH(int, end);
         QFETCH(bool, pressed);
         this->start();
-        load(editor(), page("<p><b>hello</b> world</p>"));
+        load(editor(), pageHtml("<p><b>hello</b> world</p>"));
         select(editor(), start, end);
         QVERIFY(button("Toolbar1", "Bold")->isEnabled());
         QCOMPARE(button("Toolbar1", "Bold")->isChecked(), pressed);
@@ -139,7 +110,7 @@ private slots:
         QFETCH(QString, size);
         QFETCH(QString, style);
         start();
-        load(editor(), page(body));
+        load(editor(), pageHtml(body));
         select(editor(), 0, 3);
         if (font != "*")
             QCOMPARE(m_window->fontCombo()->currentText(), font);
@@ -153,8 +124,8 @@ private slots:
     {
         start();
         m_window->loadNewDoc();
-        load(editor(1), page("<h1>active one</h1>"));
-        load(editor(2), page("<p><b>raising</b></p>"));
+        load(editor(1), pageHtml("<h1>active one</h1>"));
+        load(editor(2), pageHtml("<p><b>raising</b></p>"));
         m_window->mdiArea()->setActiveSubWindow(m_window->registry()->window(1));
         QTRY_COMPARE(m_window->activeDocument(), m_window->registry()->window(1));
         editor(1)->selectText(2, 2);
@@ -175,7 +146,7 @@ private slots:
     void formattingButtons()
     {
         start();
-        load(editor(), page("<p>hello world</p>"));
+        load(editor(), pageHtml("<p>hello world</p>"));
         editor()->selectText(6, 11);
         QAction *bold = button("Toolbar1", "Bold");
         bold->trigger();
@@ -214,7 +185,7 @@ private slots:
     void colourCommandSendsTheChosenColour()
     {
         start();
-        load(editor(), page("<p>hello world</p>"));
+        load(editor(), pageHtml("<p>hello world</p>"));
         editor()->selectText(6, 11);
         m_window->formatting()->setColorChooser([] { return std::optional<QColor>(QColor(0x0B, 0x0A, 0x00)); });
         button("Toolbar1", "Color")->trigger();
@@ -228,7 +199,7 @@ private slots:
     void fontBoxes()
     {
         start();
-        load(editor(), page("<p>hello world</p>"));
+        load(editor(), pageHtml("<p>hello world</p>"));
         editor()->selectText(6, 11);
         // The list position is the size less one.
         m_window->formatting()->onFontSizeChosen(4);
@@ -257,7 +228,7 @@ private slots:
         QCOMPARE(m_window->styleCombo()->itemText(0), QString("Normal"));
         QVERIFY(m_window->styleCombo()->count() > 10);
         m_window->styleCombo()->clear();
-        load(editor(), page("<p>x</p>"));
+        load(editor(), pageHtml("<p>x</p>"));
         QCOMPARE(m_window->styleCombo()->count(), 0);
     }
 
@@ -270,23 +241,23 @@ private slots:
         borders->trigger();
         QVERIFY(!editor(2)->showBorders());
         QVERIFY(!borders->isChecked());
-        QCOMPARE(store().value("Settings/DhtmlShowBorders").toString(), QString("False"));
+        QCOMPARE(settingsStore().value("Settings/DhtmlShowBorders").toString(), QString("False"));
         QVERIFY(editor(1)->showBorders()); // the other window keeps its own
         m_window->loadNewDoc();
         QVERIFY(!editor(3)->showBorders()); // a new window takes the new value
         borders->trigger();
-        QCOMPARE(store().value("Settings/DhtmlShowBorders").toString(), QString("True"));
+        QCOMPARE(settingsStore().value("Settings/DhtmlShowBorders").toString(), QString("True"));
         QVERIFY(borders->isChecked());
 
         button("Toolbar2", "ShowAll")->trigger();
         QVERIFY(editor(3)->showDetails());
-        QCOMPARE(store().value("Settings/DhtmlShowAll").toString(), QString("True"));
+        QCOMPARE(settingsStore().value("Settings/DhtmlShowAll").toString(), QString("True"));
     }
 
     void undoFromTheMenuAndTheToolbar()
     {
         start();
-        load(editor(), page("<p>hello world</p>"));
+        load(editor(), pageHtml("<p>hello world</p>"));
         const QString original = editor()->documentHtml();
         editor()->selectText(0, 5);
         button("Toolbar1", "Bold")->trigger();
@@ -302,7 +273,7 @@ private slots:
     void documentButtonsFollowTheDocuments()
     {
         start();
-        load(editor(), page("<p>x</p>"));
+        load(editor(), pageHtml("<p>x</p>"));
         select(editor(), 0, 0);
         for (const auto &[toolbar, key] : {std::pair{"Toolbar2", "Print"}, {"Toolbar2", "View"},
                                           {"Toolbar2", "SpellCheck"}, {"Toolbar3", "Refresh"}, {"Toolbar3", "Stop"}})

@@ -1,6 +1,7 @@
 #include "components/EditCommand.h"
 #include "components/EditorDialogs.h"
 #include "components/HtmlEditor.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -20,24 +21,12 @@
 #include <functional>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
 Q_DECLARE_METATYPE(tesmyr::LinkData)
 
 namespace {
-
-QString page(const QString &body)
-{
-    return QStringLiteral("<html><head><title>t</title></head><body>") + body +
-           QStringLiteral("</body></html>");
-}
-
-QString bodyOf(const QString &html)
-{
-    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    return body.match(html).captured(1);
-}
 
 template <typename T> T *child(const QWidget *parent, const char *name)
 {
@@ -94,7 +83,7 @@ private:
 
     void load(const QString &body)
     {
-        m_editor->setDocumentHtml(page(body));
+        m_editor->setDocumentHtml(pageHtml(body));
         QVERIFY(m_editor->waitUntilReady(30000));
     }
 

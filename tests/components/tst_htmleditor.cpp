@@ -1,6 +1,7 @@
 #include "components/DetailsOverlay.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -11,22 +12,10 @@
 #include <QSignalSpy>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
 namespace {
-
-QString page(const QString &body)
-{
-    return QStringLiteral("<html><head><title>t</title></head><body>") + body + QStringLiteral("</body></html>");
-}
-
-// The body's markup as the editor serializes it.
-QString bodyOf(const QString &html)
-{
-    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    return body.match(html).captured(1);
-}
 
 } // namespace
 
@@ -58,7 +47,7 @@ private slots:
 
     void writeAndReadBack()
     {
-        load(page(QStringLiteral("<p>hello world</p>")));
+        load(pageHtml(QStringLiteral("<p>hello world</p>")));
         QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello world</p>"));
     }
 
@@ -101,7 +90,7 @@ private slots:
         QFETCH(QVariant, argument);
         QFETCH(QString, expected);
         QFETCH(int, status);
-        load(page(body));
+        load(pageHtml(body));
         QVERIFY(m_editor->selectText(start, end));
         m_editor->execCommand(code, C::DontPromptUser, argument);
         QCOMPARE(bodyOf(m_editor->documentHtml()), expected);
@@ -143,14 +132,14 @@ private slots:
         QFETCH(int, end);
         QFETCH(int, code);
         QFETCH(int, status);
-        load(page(body));
+        load(pageHtml(body));
         QVERIFY(m_editor->selectText(start, end));
         QCOMPARE(m_editor->queryStatus(code), status);
     }
 
     void pageCommandsForFormatButtons()
     {
-        load(page(QStringLiteral("<p>hello world</p>")));
+        load(pageHtml(QStringLiteral("<p>hello world</p>")));
         m_editor->selectText(6, 11);
         QVERIFY(m_editor->queryCommandEnabled(QStringLiteral("Superscript")));
         QCOMPARE(m_editor->queryCommandValue(QStringLiteral("Superscript")).toBool(), false);
@@ -165,7 +154,7 @@ private slots:
 
     void getCommands()
     {
-        load(page(QStringLiteral("<h2><font face=\"Courier New\" size=\"5\" color=\"#0b0a00\">x</font></h2>")));
+        load(pageHtml(QStringLiteral("<h2><font face=\"Courier New\" size=\"5\" color=\"#0b0a00\">x</font></h2>")));
         m_editor->selectText(0, 0);
         QCOMPARE(m_editor->execCommand(C::GetFontName).toString(), QStringLiteral("Courier New"));
         QCOMPARE(m_editor->execCommand(C::GetFontSize).toInt(), 5);
@@ -193,14 +182,14 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, end);
         QFETCH(int, offset);
-        load(page(QStringLiteral("<p>0123456789</p><p>abc<b>def</b></p>")));
+        load(pageHtml(QStringLiteral("<p>0123456789</p><p>abc<b>def</b></p>")));
         m_editor->selectText(start, end);
         QCOMPARE(m_editor->caretOffset(), offset);
     }
 
     void sentenceSelection()
     {
-        load(page(QStringLiteral("<p>One two. Three four five. Six.</p>")));
+        load(pageHtml(QStringLiteral("<p>One two. Three four five. Six.</p>")));
         QVERIFY(m_editor->selectSentenceAt(9));
         QCOMPARE(m_editor->selectedText().trimmed(), QStringLiteral("Three four five."));
         QCOMPARE(m_editor->caretOffset(), 9);
@@ -208,7 +197,7 @@ private slots:
 
     void pasteReplacesSelection()
     {
-        load(page(QStringLiteral("<p>hello world</p>")));
+        load(pageHtml(QStringLiteral("<p>hello world</p>")));
         m_editor->selectText(6, 11);
         QVERIFY(m_editor->pasteHtml(QStringLiteral("<em>there</em>")));
         QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <em>there</em></p>"));
@@ -267,7 +256,7 @@ private slots:
         body.reserve(5 * 1024 * 1024 + 200);
         for (int i = 0; body.size() < 5 * 1024 * 1024; ++i)
             body += QStringLiteral("<p id=\"p%1\">Paragraph %1 with some text, <b>bold</b> and é ünïcödé.</p>").arg(i);
-        const QString html = page(body);
+        const QString html = pageHtml(body);
         load(html);
         QCOMPARE(m_editor->documentHtml(60000), html);
     }
@@ -290,7 +279,7 @@ private slots:
     void awkwardTextTravelsAsData()
     {
         const QString awkward = QStringLiteral("a\"b'c\\d</script><!--e") + QChar(0x2028) + QStringLiteral("f`${g}");
-        load(page(QStringLiteral("<p id=\"target\">x</p>")));
+        load(pageHtml(QStringLiteral("<p id=\"target\">x</p>")));
         const QJsonObject tree = m_editor->elementTree();
         const QJsonObject body = tree.value(QStringLiteral("children")).toArray().at(1).toObject();
         const int index = body.value(QStringLiteral("children")).toArray().at(0).toObject().value(QStringLiteral("sourceIndex")).toInt();
@@ -307,7 +296,7 @@ private slots:
 
     void undoRedoRestoreExactPages()
     {
-        load(page(QStringLiteral("<p id=\"a\">hello world</p><p>second line</p>")));
+        load(pageHtml(QStringLiteral("<p id=\"a\">hello world</p><p>second line</p>")));
         QStringList pages{m_editor->documentHtml()};
         m_editor->selectText(6, 11);
         m_editor->execCommand(C::Bold);
@@ -343,7 +332,7 @@ private slots:
 
     void detailsShowCommentsAndBreaksWithoutTouchingTheMarkup()
     {
-        const QString html = page(QStringLiteral("<p>one<!-- note -->two<br>three</p>"));
+        const QString html = pageHtml(QStringLiteral("<p>one<!-- note -->two<br>three</p>"));
         load(html);
         auto *overlay = m_editor->findChild<DetailsOverlay *>(QStringLiteral("DetailsOverlay"));
         QVERIFY(overlay);
@@ -359,7 +348,7 @@ private slots:
 
     void browseModeIsReadOnly()
     {
-        load(page(QStringLiteral("<p>hello world</p>")));
+        load(pageHtml(QStringLiteral("<p>hello world</p>")));
         m_editor->setBrowseMode(true);
         m_editor->selectText(0, 5);
         QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Disabled));

@@ -1,6 +1,7 @@
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -20,23 +21,16 @@
 #include <functional>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
+
+namespace {
+// Pages here start at the view's corner, so points in the view are points in the page.
+QString page(const QString &body) { return pageHtml(body, QStringLiteral("style=\"margin:0\"")); }
+} // namespace
 using tesmyr::test::LocalHttpServer;
 namespace C = tesmyr::EditCommand;
 
 namespace {
-
-QString page(const QString &body)
-{
-    return QStringLiteral("<html><head><title>t</title></head><body style=\"margin:0\">") + body +
-           QStringLiteral("</body></html>");
-}
-
-QString bodyOf(const QString &html)
-{
-    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    return body.match(html).captured(1);
-}
 
 // The body with the non-breaking spaces the engine puts next to edits read as spaces.
 QString visibleBody(const QString &html)

@@ -11,6 +11,7 @@
 #include "documents/FilesBar.h"
 #include "documents/ViewMode.h"
 #include "documents/ViewSwitcher.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 #include "tools_panel/ToolsPanel.h"
 
@@ -29,16 +30,10 @@
 #include <QTreeWidget>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
 namespace {
-
-QSettings &store()
-{
-    static QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr");
-    s.sync();
-    return s;
-}
 
 QStringList tabKeys(const MainWindow &window)
 {
@@ -47,26 +42,6 @@ QStringList tabKeys(const MainWindow &window)
     for (int i = 0; i < tabs->count(); ++i)
         keys << tabs->tabData(i).toString() + "=" + tabs->tabText(i);
     return keys;
-}
-
-// Answers the next modal message box and hands back its text.
-QString answerNextMessage(std::function<void()> action)
-{
-    QString text;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            text = box->windowTitle() + "|" + box->text();
-            box->accept();
-        }
-    });
-    timer.start();
-    action();
-    QDeadlineTimer deadline(10000);
-    while (text.isEmpty() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return text;
 }
 
 } // namespace
@@ -95,8 +70,8 @@ private:
 private slots:
     void init()
     {
-        store().clear();
-        store().sync();
+        settingsStore().clear();
+        settingsStore().sync();
     }
 
     void cleanup() { m_window.reset(); }
@@ -208,15 +183,15 @@ private slots:
 
     void filesBarButtonMovesTheBar()
     {
-        store().setValue("Settings/FilesBarAlign", "1");
+        settingsStore().setValue("Settings/FilesBarAlign", "1");
         MainWindow *w = start();
         QCOMPARE(w->filesBarAlign(), 1);
         w->filesBar()->upDownButton()->trigger();
         QCOMPARE(w->filesBarAlign(), 2);
-        QCOMPARE(store().value("Settings/FilesBarAlign").toString(), QString("2"));
+        QCOMPARE(settingsStore().value("Settings/FilesBarAlign").toString(), QString("2"));
         w->filesBar()->upDownButton()->trigger();
         QCOMPARE(w->filesBarAlign(), 1);
-        QCOMPARE(store().value("Settings/FilesBarAlign").toString(), QString("1"));
+        QCOMPARE(settingsStore().value("Settings/FilesBarAlign").toString(), QString("1"));
     }
 
     void windowStateIsRemembered()
@@ -225,27 +200,27 @@ private slots:
         DocumentWindow *first = w->registry()->window(1);
         QVERIFY(first->isMaximized());
         first->showNormal();
-        QTRY_COMPARE(store().value("Settings/WindowState").toString(), QString("0"));
+        QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
         first->showMinimized();
-        QTRY_COMPARE(store().value("Settings/WindowState").toString(), QString("1"));
+        QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("1"));
         DocumentWindow *second = w->registry()->loadNewDoc();
         QVERIFY(second->isMinimized());
 
         // Nothing is written while the main window is minimized.
         second->showNormal();
-        QTRY_COMPARE(store().value("Settings/WindowState").toString(), QString("0"));
+        QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
         w->showMinimized();
         QTRY_VERIFY(w->isMinimized());
         second->showMaximized();
-        QCOMPARE(store().value("Settings/WindowState").toString(), QString("0"));
+        QCOMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
     }
 
     void loadErrorIsReportedAndTheWindowStays()
     {
         MainWindow *w = start();
-        store().setValue("Settings/WindowState", "abc");
-        store().sync();
-        const QString message = answerNextMessage([w] { w->loadNewDoc(); });
+        settingsStore().setValue("Settings/WindowState", "abc");
+        settingsStore().sync();
+        const QString message = answerMessage([w] { w->loadNewDoc(); });
         QCOMPARE(message, QString("Vostrel Tesmyr|Error loading the dhtml editor. Error number: 13. Type mismatch"));
         QTRY_COMPARE(w->registry()->count(), 2);
         QCOMPARE(w->filesTabs()->count(), 2);

@@ -2,6 +2,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/TextFileCodec.h"
 #include "documents/Windows1252.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -11,6 +12,11 @@
 #include <sys/stat.h>
 
 using namespace tesmyr;
+using namespace tesmyr::test;
+
+namespace {
+void writeAll(const QString &path, const QByteArray &bytes) { QVERIFY(writeFile(path, bytes)); }
+} // namespace
 using Policy = TextFileCodec::Unencodable;
 
 Q_DECLARE_METATYPE(tesmyr::LineEnding)
@@ -22,19 +28,6 @@ namespace {
 const QString everyScript = QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xC5\x81\xC3\xB3"
                                               "d\xC5\xBA "
                                               "\xD0\x96 \xE6\x97\xA5 \xF0\x9F\x98\x80");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -366,7 +359,7 @@ private slots:
         const QString error = DocumentFile::write(dir.filePath(target), "new text", &stamp);
         QVERIFY(!error.isEmpty());
         QVERIFY(!stamp.isKnown());
-        QCOMPARE(readAll(dir.filePath("plain.txt")), QByteArray("old text"));
+        QCOMPARE(readFile(dir.filePath("plain.txt")), QByteArray("old text"));
         QVERIFY(QFileInfo(dir.filePath("folder.html/inside")).isDir());
         // No temporary file is left behind either.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -379,7 +372,7 @@ private slots:
         const QString path = dir.filePath("page.html");
         FileStamp stamp;
         QVERIFY(DocumentFile::write(path, "one", &stamp).isEmpty());
-        QCOMPARE(readAll(path), QByteArray("one"));
+        QCOMPARE(readFile(path), QByteArray("one"));
         QVERIFY(!DocumentFile::changedSince(path, stamp));
         // Only touched: same content, so not a change.
         QFile(path).setFileTime(QDateTime::currentDateTime().addSecs(-100),

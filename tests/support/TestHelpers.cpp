@@ -1,0 +1,71 @@
+#include "support/TestHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+namespace tesmyr::test {
+
+QSettings &settingsStore()
+{
+    static QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vostrel Tesmyr"),
+                           QStringLiteral("Vostrel Tesmyr"));
+    store.sync();
+    return store;
+}
+
+QString pageHtml(const QString &body, const QString &bodyAttributes)
+{
+    const QString open = bodyAttributes.isEmpty() ? QStringLiteral("<body>")
+                                                  : QStringLiteral("<body %1>").arg(bodyAttributes);
+    return QStringLiteral("<html><head><title>t</title></head>") + open + body + QStringLiteral("</body></html>");
+}
+
+QString bodyOf(const QString &html)
+{
+    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return body.match(html).captured(1);
+}
+
+QString answerMessage(const std::function<void()> &action, QMessageBox::StandardButton button, int waitMs)
+{
+    QString text;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !text.isEmpty())
+            return;
+        text = box->windowTitle() + QLatin1Char('|') + box->text();
+        if (QAbstractButton *answer = box->button(button))
+            answer->click();
+        else
+            box->accept();
+    });
+    timer.start();
+    action();
+    QDeadlineTimer deadline(waitMs);
+    while (text.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return text;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace tesmyr::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QSettings;
+
+namespace tesmyr::test {
+
+// The program's settings store, as the tests' isolated copy of it.
+QSettings &settingsStore();
+
+// A minimal page around `body`, with `bodyAttributes` (e.g. a style) on the body tag.
+QString pageHtml(const QString &body, const QString &bodyAttributes = QString());
+// The markup between <body ...> and </body>.
+QString bodyOf(const QString &html);
+
+// Runs `action`, answering the first message box it shows with `button`; gives back
+// "title|text", or an empty text when none came. Waits up to `waitMs` after the action for a
+// box that opens later.
+QString answerMessage(const std::function<void()> &action,
+                      QMessageBox::StandardButton button = QMessageBox::Ok, int waitMs = 0);
+
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace tesmyr::test
