@@ -1,0 +1,55 @@
+// One full toolbar refresh (every button and combo) on a 5 MB page, against the page's own
+// work for the same selection: the editing layer computing the state it pushes.
+#include "BenchPage.h"
+#include "app/MainWindow.h"
+#include "commands/StateSync.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentWindow.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tesmyr::test::prepareTestEnvironment();
+    QApplication app(argc, argv);
+    tesmyr::test::isolateSettings();
+    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
+                                                                      : 5 * 1024 * 1024;
+    tesmyr::MainWindow window;
+    window.resize(1200, 900);
+    window.load();
+    window.show();
+    tesmyr::HtmlEditor *editor = window.activeDocument()->htmlEditor();
+    editor->setDocumentHtml(generatedPage(size));
+    editor->waitUntilReady(120000);
+
+    QList<double> refreshes, pageWork;
+    for (int i = 0; i < 21; ++i) {
+        const int at = 1000 + i * 997;
+        QElapsedTimer timer;
+        timer.start();
+        editor->selectText(at, at + 40); // the page computes and pushes its state
+        pageWork << timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        window.stateSync()->refresh(editor);
+        refreshes << timer.nsecsElapsed() / 1e6;
+    }
+    std::printf("toolbar refresh on a 5 MB page: median %.3f ms per refresh, page's own state work %.3f ms, "
+                "ratio %.3f\n",
+                median(refreshes), median(pageWork), median(refreshes) / median(pageWork));
+    return 0;
+}
