@@ -7,6 +7,7 @@
 #include "components/WebEngineEnvironment.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace tesmyr {
 
@@ -24,6 +25,11 @@ int runApplication(int argc, char **argv)
     window.show();
     // Unsaved work that an earlier run left behind comes back over the first new page.
     window.fileCommands()->reopenRecoveredDocuments();
+    // Files named on the command line open as if chosen in the Open dialog.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (const QString &argument : arguments)
+        if (FileCommands::fileExists(argument))
+            window.fileCommands()->loadDocumentFile(QFileInfo(argument).absoluteFilePath());
     return app.exec();
 }
 

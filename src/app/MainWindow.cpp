@@ -382,9 +382,12 @@ void MainWindow::disableToolbar()
         combo->setCurrentIndex(-1);
         combo->setEnabled(false);
     }
+    // The combos' holder stays enabled: disabling it would grey the combos for good, while they
+    // are disabled and enabled on their own.
     for (const CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
         for (QAction *button : bar->buttons())
-            button->setEnabled(false);
+            if (!bar->placeholder(button->objectName()))
+                button->setEnabled(false);
     for (const char *key : {"New", "Open", "Save", "SaveAs", "Download"})
         m_toolbar2->button(QString::fromLatin1(key))->setEnabled(true);
     QCoreApplication::processEvents();

@@ -32,9 +32,12 @@ void DetailsOverlay::paintEvent(QPaintEvent *)
     painter.setFont(font);
     for (const QJsonValue &value : m_markers) {
         const QJsonObject marker = value.toObject();
-        const bool comment = marker.value(QStringLiteral("kind")).toString() == QLatin1String("comment");
+        const QString kind = marker.value(QStringLiteral("kind")).toString();
+        const bool comment = kind != QLatin1String("break");
         const QPoint at(marker.value(QStringLiteral("x")).toInt(), marker.value(QStringLiteral("y")).toInt());
-        const QString glyph = comment ? QStringLiteral("<!>") : QString(QChar(0x21B5));
+        const QString glyph = kind == QLatin1String("comment") ? QStringLiteral("<!>")
+                              : kind == QLatin1String("hidden") ? QStringLiteral("H")
+                                                                 : QString(QChar(0x21B5));
         const QRect box(at, QSize(painter.fontMetrics().horizontalAdvance(glyph) + 4, 12));
         painter.fillRect(box, comment ? QColor(0xff, 0xf3, 0xd0) : QColor(0xe3, 0xf2, 0xfd));
         painter.setPen(comment ? QColor(0x80, 0x50, 0x00) : QColor(0x20, 0x60, 0x90));

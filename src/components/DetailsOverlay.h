@@ -5,14 +5,14 @@
 
 namespace tesmyr {
 
-// Draws the glyphs of comments and line breaks over the visual editor's view while details
+// Draws the glyphs of comments, line breaks and hidden fields over the visual editor's view while details
 // are shown; the page itself is never changed for them.
 class DetailsOverlay : public QWidget
 {
     Q_OBJECT
 public:
     explicit DetailsOverlay(QWidget *parent);
-    // Markers as the editing layer reports them: [{kind: "comment"|"break", x, y}].
+    // Markers as the editing layer reports them: [{kind: "comment"|"break"|"hidden", x, y}].
     void setMarkers(const QJsonArray &markers);
     int markerCount() const { return m_markers.size(); }
 

@@ -147,7 +147,7 @@ private slots:
     {
         start();
         load(editor(), pageHtml("<p>hello world</p>"));
-        editor()->selectText(6, 11);
+        select(editor(), 6, 11); // the refresh enables the buttons, as a click in the page would
         QAction *bold = button("Toolbar1", "Bold");
         bold->trigger();
         QVERIFY(bold->isChecked());
@@ -186,7 +186,7 @@ private slots:
     {
         start();
         load(editor(), pageHtml("<p>hello world</p>"));
-        editor()->selectText(6, 11);
+        select(editor(), 6, 11);
         m_window->formatting()->setColorChooser([] { return std::optional<QColor>(QColor(0x0B, 0x0A, 0x00)); });
         button("Toolbar1", "Color")->trigger();
         QVERIFY(editor()->documentHtml().contains("<font color=\"#0b0a00\">world</font>"));
@@ -259,7 +259,7 @@ private slots:
         start();
         load(editor(), pageHtml("<p>hello world</p>"));
         const QString original = editor()->documentHtml();
-        editor()->selectText(0, 5);
+        select(editor(), 0, 5);
         button("Toolbar1", "Bold")->trigger();
         QVERIFY(editor()->documentHtml() != original);
         m_window->mainMenu()->item("mnuEditUndo")->trigger();

@@ -332,13 +332,14 @@ private slots:
 
     void detailsShowCommentsAndBreaksWithoutTouchingTheMarkup()
     {
-        const QString html = pageHtml(QStringLiteral("<p>one<!-- note -->two<br>three</p>"));
+        const QString html =
+            pageHtml(QStringLiteral("<p>one<!-- note -->two<br>three<input type=\"hidden\" name=\"h\"></p>"));
         load(html);
         auto *overlay = m_editor->findChild<DetailsOverlay *>(QStringLiteral("DetailsOverlay"));
         QVERIFY(overlay);
         QCOMPARE(overlay->markerCount(), 0);
         m_editor->setShowDetails(true);
-        QTRY_COMPARE(overlay->markerCount(), 2);
+        QTRY_COMPARE(overlay->markerCount(), 3);
         QVERIFY(overlay->isVisible());
         QCOMPARE(m_editor->documentHtml(), html);
         m_editor->setShowDetails(false);
@@ -371,8 +372,13 @@ private slots:
         load(QStringLiteral("<html><head></head><body style=\"margin:0\"><img src=\"img/dot.png\"></body></html>"));
         m_editor->setDocumentFile(QString());
         // Only a loaded image has its own size; a missing one would be drawn as a broken icon.
-        QTest::mouseClick(m_editor->view()->focusProxy(), Qt::LeftButton, {}, QPoint(3, 2));
-        QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
+        // Until it has arrived there may be nothing to click, so the click is repeated.
+        const auto clickImage = [this] {
+            QTest::mouseClick(m_editor->view()->focusProxy(), Qt::LeftButton, {}, QPoint(3, 2));
+            QTest::qWait(50);
+            return m_editor->selectionType() == QLatin1String("Control");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(clickImage(), 10000);
         const QJsonObject rect = m_editor->state().value(QStringLiteral("controlRect")).toObject();
         QCOMPARE(rect.value(QStringLiteral("w")).toInt(), 7);
         QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 5);

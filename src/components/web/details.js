@@ -1,6 +1,7 @@
-// Glyphs for what a page holds but does not show: comments and line breaks. The stylesheet
-// marks scripts, hidden fields and anchors; these two cannot be styled, so their places are
-// reported and the editor draws the glyphs over the view, outside the page's markup.
+// Glyphs for what a page holds but does not show: comments, line breaks and hidden fields.
+// The stylesheet marks scripts and anchors; these cannot be styled (hidden fields are never
+// laid out), so their places are reported and the editor draws the glyphs over the view,
+// outside the page's markup.
 
 const DETAIL_LIMIT = 500;
 
@@ -9,14 +10,26 @@ function visibleRect(rect) {
         rect.right >= 0 && rect.left <= window.innerWidth;
 }
 
-function commentRect(comment) {
+// Where a node without a box of its own stands: the caret place just before it, or between
+// the blocks around it.
+function placeOf(node) {
     const range = document.createRange();
-    range.setStartBefore(comment);
+    range.setStartBefore(node);
     range.collapse(true);
     const rects = range.getClientRects();
     if (rects.length)
         return rects[0];
-    const parent = comment.parentElement;
+    for (let before = node.previousSibling; before; before = before.previousSibling) {
+        if (before.nodeType === Node.ELEMENT_NODE) {
+            const r = before.getBoundingClientRect();
+            return new DOMRect(r.left, r.bottom, 0, 0);
+        }
+    }
+    for (let after = node.nextSibling; after; after = after.nextSibling) {
+        if (after.nodeType === Node.ELEMENT_NODE)
+            return after.getBoundingClientRect();
+    }
+    const parent = node.parentElement;
     return parent ? parent.getBoundingClientRect() : null;
 }
 
@@ -26,7 +39,7 @@ function detailMarkers() {
         return markers;
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
     for (let c = walker.nextNode(); c && markers.length < DETAIL_LIMIT; c = walker.nextNode()) {
-        const r = commentRect(c);
+        const r = placeOf(c);
         if (visibleRect(r))
             markers.push({ kind: 'comment', x: Math.round(r.left), y: Math.round(r.top) });
     }
@@ -36,6 +49,13 @@ function detailMarkers() {
         const r = br.getBoundingClientRect();
         if (visibleRect(r))
             markers.push({ kind: 'break', x: Math.round(r.left), y: Math.round(r.top) });
+    }
+    for (const field of document.body.querySelectorAll('input[type="hidden" i]')) {
+        if (markers.length >= DETAIL_LIMIT)
+            break;
+        const r = placeOf(field);
+        if (visibleRect(r))
+            markers.push({ kind: 'hidden', x: Math.round(r.left), y: Math.round(r.top) });
     }
     return markers;
 }

@@ -14,8 +14,6 @@ script, noscript { display: inline-block !important; width: 18px; height: 12px; 
   font-size: 0 !important; outline: 1px solid #c08000; background: #fff3d0; vertical-align: middle; }
 script::before { content: 'JS'; font: 9px sans-serif; color: #805000; }
 noscript::before { content: 'NS'; font: 9px sans-serif; color: #805000; }
-input[type="hidden"] { display: inline-block !important; width: 10px; height: 10px;
-  border: 1px dashed #808080; }
 a[name]:not([href])::before { content: '\\2693'; color: #206090; font-size: 10px; }`;
 
 // Runs `fn` in a task of its own, after the events already queued. Timers cannot do this:
