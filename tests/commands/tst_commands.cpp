@@ -24,10 +24,6 @@ using namespace tesmyr;
 using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
-namespace {
-
-} // namespace
-
 class TestCommands : public QObject
 {
     Q_OBJECT

@@ -15,10 +15,6 @@ using namespace tesmyr;
 using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
-namespace {
-
-} // namespace
-
 class TestHtmlEditor : public QObject
 {
     Q_OBJECT
