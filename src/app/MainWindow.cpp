@@ -208,7 +208,7 @@ void MainWindow::onMenuItem(const QString &name)
 void MainWindow::load()
 {
     // 1. Position and size.
-    restoreGeometry();
+    applyStoredGeometry();
     // 2. View > Tools Window check mark.
     if (const auto shown = Settings::readBoolean(QStringLiteral("RightPan")))
         m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(*shown);
@@ -257,7 +257,7 @@ void MainWindow::load()
     m_filesBar->fitTabStripHeight();
 }
 
-bool MainWindow::restoreGeometry()
+void MainWindow::applyStoredGeometry()
 {
     QRect bounds(pos(), size());
     const auto left = Settings::readNumber(QStringLiteral("MainLeft"));
@@ -274,7 +274,6 @@ bool MainWindow::restoreGeometry()
         bounds.setHeight(Twips::toPixelsY(*height, this));
     move(bounds.topLeft());
     resize(bounds.size());
-    return left && top && width && height;
 }
 
 void MainWindow::fillFontList()

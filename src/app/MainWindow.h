@@ -109,7 +109,8 @@ private:
     void onMenuItem(const QString &name);
     void saveLayout();
 
-    bool restoreGeometry();
+    // Each of the four stored values that converts replaces the design value.
+    void applyStoredGeometry();
     void fillFontList();
     void fillSizeList();
 

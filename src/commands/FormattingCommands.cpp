@@ -117,9 +117,9 @@ quint32 FormattingCommands::bgrOf(const QColor &color)
 
 QString FormattingCommands::getHtmlColor(quint32 value)
 {
-    const QString hex = QString::number(value, 16).toUpper().rightJustified(6, QLatin1Char('0'));
-    const int n = hex.size();
-    return QLatin1Char('#') + hex.mid(n - 2, 2) + hex.mid(n - 4, 2) + hex.left(n - 4).right(2);
+    // "BBGGRR" read back to front, two digits at a time.
+    const QString hex = QString::number(value & 0xFFFFFF, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+    return QLatin1Char('#') + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
 }
 
 void FormattingCommands::colorCommand(int code)

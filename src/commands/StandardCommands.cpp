@@ -103,53 +103,21 @@ void StandardCommands::switchShowBorders()
     Settings::writeBoolean(QStringLiteral("DhtmlShowBorders"), p.showBorders);
 }
 
-void StandardCommands::undo()
+// Edit commands act on the source editor while the HTML view is shown, else on the page.
+void StandardCommands::editAction(void (SourceEditor::*sourceAction)(), int code)
 {
     if (inSourceView())
-        m_host->activeDocument()->sourceEditor()->undo();
+        (m_host->activeDocument()->sourceEditor()->*sourceAction)();
     else
-        execOnActive(C::Undo);
+        execOnActive(code);
 }
 
-void StandardCommands::redo()
-{
-    if (inSourceView())
-        m_host->activeDocument()->sourceEditor()->redo();
-    else
-        execOnActive(C::Redo);
-}
-
-void StandardCommands::cut()
-{
-    if (inSourceView())
-        m_host->activeDocument()->sourceEditor()->cut();
-    else
-        execOnActive(C::Cut);
-}
-
-void StandardCommands::copy()
-{
-    if (inSourceView())
-        m_host->activeDocument()->sourceEditor()->copy();
-    else
-        execOnActive(C::Copy);
-}
-
-void StandardCommands::paste()
-{
-    if (inSourceView())
-        m_host->activeDocument()->sourceEditor()->paste();
-    else
-        execOnActive(C::Paste);
-}
-
-void StandardCommands::selectAll()
-{
-    if (inSourceView())
-        m_host->activeDocument()->sourceEditor()->selectAll();
-    else if (HtmlEditor *editor = activeEditor())
-        editor->execCommand(C::SelectAll, C::DontPromptUser);
-}
+void StandardCommands::undo() { editAction(&SourceEditor::undo, C::Undo); }
+void StandardCommands::redo() { editAction(&SourceEditor::redo, C::Redo); }
+void StandardCommands::cut() { editAction(&SourceEditor::cut, C::Cut); }
+void StandardCommands::copy() { editAction(&SourceEditor::copy, C::Copy); }
+void StandardCommands::paste() { editAction(&SourceEditor::paste, C::Paste); }
+void StandardCommands::selectAll() { editAction(&SourceEditor::selectAll, C::SelectAll); }
 
 void StandardCommands::find() { execOnActive(C::FindText); }
 

@@ -12,6 +12,7 @@ class DocumentHost;
 class DocumentRegistry;
 class DocumentWindow;
 class HtmlEditor;
+class SourceEditor;
 
 // The standard toolbar's editing commands (clipboard, undo, find, insertion dialogs, print,
 // the two view switches) and the Edit, File and View menu items that do the same.
@@ -51,6 +52,7 @@ private:
     HtmlEditor *activeEditor() const;
     bool inSourceView() const;
     void execOnActive(int code);
+    void editAction(void (SourceEditor::*sourceAction)(), int code);
 
     DocumentHost *m_host;
     DocumentRegistry *m_registry;

@@ -25,7 +25,6 @@ signals:
     void ready(const QJsonObject &state);
     void mouseEvent(const QString &type, int x, int y);
     void contextMenuRequested(int x, int y);
-    void keyEvent(const QString &type, const QString &key);
 
 public slots:
     void respond(int id, const QJsonValue &result) { emit responded(id, result); }

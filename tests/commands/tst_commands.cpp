@@ -32,9 +32,7 @@ private:
 
     MainWindow *start()
     {
-        m_window = std::make_unique<MainWindow>();
-        m_window->load();
-        m_window->show();
+        m_window = startedMainWindow();
         return m_window.get();
     }
 

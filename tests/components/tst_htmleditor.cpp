@@ -33,10 +33,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_editor = new HtmlEditor;
-        m_editor->resize(800, 600);
-        m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+        m_editor = newShownEditor();
+        QVERIFY(m_editor);
     }
 
     void cleanupTestCase() { delete m_editor; }

@@ -108,10 +108,8 @@ private slots:
     {
         m_server = new LocalHttpServer(this);
         QVERIFY(m_server->isListening());
-        m_editor = new HtmlEditor;
-        m_editor->resize(800, 600);
-        m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+        m_editor = newShownEditor();
+        QVERIFY(m_editor);
     }
 
     void cleanupTestCase() { delete m_editor; }

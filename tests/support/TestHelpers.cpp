@@ -1,5 +1,8 @@
 #include "support/TestHelpers.h"
 
+#include "app/MainWindow.h"
+#include "components/HtmlEditor.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -54,6 +57,26 @@ QString answerMessage(const std::function<void()> &action, QMessageBox::Standard
     while (text.isEmpty() && !deadline.hasExpired())
         QTest::qWait(20);
     return text;
+}
+
+tesmyr::HtmlEditor *newShownEditor()
+{
+    auto *editor = new tesmyr::HtmlEditor;
+    editor->resize(800, 600);
+    editor->show();
+    if (!QTest::qWaitForWindowExposed(editor)) {
+        delete editor;
+        return nullptr;
+    }
+    return editor;
+}
+
+std::unique_ptr<tesmyr::MainWindow> startedMainWindow()
+{
+    auto window = std::make_unique<tesmyr::MainWindow>();
+    window->load();
+    window->show();
+    return window;
 }
 
 QByteArray readFile(const QString &path)

@@ -4,8 +4,14 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QSettings;
+
+namespace tesmyr {
+class HtmlEditor;
+class MainWindow;
+} // namespace tesmyr
 
 namespace tesmyr::test {
 
@@ -22,6 +28,11 @@ QString bodyOf(const QString &html);
 // box that opens later.
 QString answerMessage(const std::function<void()> &action,
                       QMessageBox::StandardButton button = QMessageBox::Ok, int waitMs = 0);
+
+// A visual editor shown on screen (800 x 600), ready for pages; null if it never showed.
+tesmyr::HtmlEditor *newShownEditor();
+// The main window after its load, shown.
+std::unique_ptr<tesmyr::MainWindow> startedMainWindow();
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);

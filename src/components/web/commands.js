@@ -147,10 +147,6 @@ function runCommand(code, arg) {
     const range = selectionRange();
     const here = range ? elementOf(range.startContainer) : document.body;
     switch (code) {
-    case CMD.GETFONTNAME: return editor.lastState.fontName || '';
-    case CMD.GETFONTSIZE: return editor.lastState.fontSize || 0;
-    case CMD.GETBLOCKFMT: return editor.lastState.blockFormat || '';
-    case CMD.GETBLOCKFMTNAMES: return BLOCK_FORMATS.map(([n]) => n);
     case CMD.GETFORECOLOR: return here ? colorText(getComputedStyle(here).color) : '';
     case CMD.GETBACKCOLOR: return here ? backgroundOf(here) : '';
     case CMD.UNDO: return !!editor.undo();
