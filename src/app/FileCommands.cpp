@@ -19,6 +19,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -27,6 +28,14 @@ namespace tesmyr {
 namespace {
 
 const QString plainTextLexer = QStringLiteral("Text");
+
+// The format to fall back to when a document's own encoding cannot be written.
+TextFormat utf8Format(TextFormat format)
+{
+    format.encoding = QByteArrayLiteral("UTF-8");
+    format.byteOrderMark = false;
+    return format;
+}
 
 bool isFileKey(const QString &key)
 {
@@ -54,6 +63,7 @@ FileCommands::FileCommands(MainWindow *window)
 {
     m_tracker = new DocumentTracker(window, window->registry(), this);
     m_keeper = new RecoveryKeeper(window->registry(), m_tracker, m_store.get(), this);
+    connect(m_keeper, &RecoveryKeeper::copyFailed, window, &MainWindow::showNote);
     connect(window->toolbar2(), &CommandToolbar::buttonClicked, this, [this](const QString &key) {
         if (isFileKey(key))
             runToolbarAction(key);
@@ -219,6 +229,10 @@ bool FileCommands::writeDocument(int number, const QString &text, bool promptUse
         return false;
 
     TextFormat format = document.format;
+    if (!TextFileCodec::isAvailable(format.encoding)) {
+        m_window->showNote(unknownEncodingText(target, format.encoding));
+        format = utf8Format(format);
+    }
     QString written = text;
     const bool page = document.kind == DocumentKind::Page;
     if (page) {
@@ -228,12 +242,19 @@ bool FileCommands::writeDocument(int number, const QString &text, bool promptUse
     using Policy = TextFileCodec::Unencodable;
     TextFileCodec::Encoded encoded =
         TextFileCodec::encode(written, format, page ? Policy::CharacterReference : Policy::Refuse);
+    if (!encoded.error.isEmpty()) {
+        m_window->showMessage(saveErrorText(target, encoded.error));
+        return false;
+    }
     if (!encoded.ok()) {
         if (!ask(unencodableText(target, format.encoding, encoded.unencodable)))
             return false;
-        format.encoding = QByteArrayLiteral("UTF-8");
-        format.byteOrderMark = false;
+        format = utf8Format(format);
         encoded = TextFileCodec::encode(written, format, Policy::Refuse);
+        if (!encoded.ok()) {
+            m_window->showMessage(saveErrorText(target, encoded.error));
+            return false;
+        }
     }
     FileStamp stamp;
     const QString error = DocumentFile::write(target, encoded.bytes, &stamp);
@@ -269,7 +290,15 @@ void FileCommands::openWebAddress()
 void FileCommands::reopenRecoveredDocuments()
 {
     DocumentRegistry *registry = m_window->registry();
-    for (const RecoveryEntry &entry : m_store->adoptEndedSessions()) {
+    QStringList unrestored;
+    const QList<RecoveryEntry> entries = m_store->adoptEndedSessions(&unrestored);
+    if (!unrestored.isEmpty())
+        m_window->showMessage(unrestored.join(QLatin1Char('\n')));
+    for (RecoveryEntry entry : entries) {
+        if (!TextFileCodec::isAvailable(entry.format.encoding)) {
+            m_window->showNote(unknownEncodingText(entry.name, entry.format.encoding));
+            entry.format = utf8Format(entry.format);
+        }
         // A page never saved has no name of its own to keep: it comes back as a new page.
         DocumentWindow *window =
             entry.filePath.isEmpty() ? registry->loadNewDoc() : registry->loadOpenDoc(entry.name);
@@ -311,7 +340,21 @@ QString FileCommands::showFileDialog(PathPurpose purpose, const QString &suggest
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     m_lastFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().constFirst();
+    return open ? dialog.selectedFiles().constFirst() : typedSaveName(dialog);
+}
+
+QString FileCommands::typedSaveName(const QFileDialog &dialog)
+{
+    // The dialog reads quotes in a typed name as a list of names, which is for picking several
+    // files to open; a name to save under is taken as typed.
+    const auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text() : QString();
+    if (!typed.contains(QLatin1Char('"')))
+        return dialog.selectedFiles().constFirst();
+    QString name = typed;
+    if (QFileInfo(name).suffix().isEmpty() && !dialog.defaultSuffix().isEmpty())
+        name += QLatin1Char('.') + dialog.defaultSuffix();
+    return dialog.directory().absoluteFilePath(name);
 }
 
 bool FileCommands::ask(const QString &question)
@@ -339,6 +382,13 @@ QString FileCommands::changedOnDiskText(const QString &path)
                "\"%1\" was changed by another program since it was opened or saved here.\n"
                "Replace it with this version?")
         .arg(path);
+}
+
+QString FileCommands::unknownEncodingText(const QString &name, const QByteArray &encoding)
+{
+    return QStringLiteral("\"%1\": the encoding \"%2\" is not known here; it will be saved as "
+                          "UTF-8.")
+        .arg(name, QString::fromLatin1(encoding));
 }
 
 QString FileCommands::unencodableText(const QString &path, const QByteArray &encoding,

@@ -3,6 +3,8 @@
 #include "documents/DocumentFile.h"
 
 #include <QObject>
+
+class QFileDialog;
 #include <QString>
 #include <functional>
 #include <memory>
@@ -60,12 +62,14 @@ public:
     static QString openErrorText(const QString &path, const QString &reason);
     static QString saveErrorText(const QString &path, const QString &reason);
     static QString changedOnDiskText(const QString &path);
+    static QString unknownEncodingText(const QString &name, const QByteArray &encoding);
     static QString unencodableText(const QString &path, const QByteArray &encoding,
                                    const QString &characters);
 
 private:
     QString choosePath(PathPurpose purpose, const QString &suggested);
     QString showFileDialog(PathPurpose purpose, const QString &suggested);
+    static QString typedSaveName(const QFileDialog &dialog);
     bool ask(const QString &question);
     // Puts a document's text into its window: a page into the visual editor (and, when it was
     // being edited as source, the source view too), any other file into the source view only.

@@ -13,6 +13,7 @@
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
+#include "documents/DialogPlacement.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "documents/FilesBar.h"
@@ -30,6 +31,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QGuiApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -272,8 +277,18 @@ void MainWindow::applyStoredGeometry()
     const auto height = Settings::readNumber(QStringLiteral("MainHeight"));
     if (height && *height >= 0)
         bounds.setHeight(Twips::toPixelsY(*height, this));
-    move(bounds.topLeft());
-    resize(bounds.size());
+    // A place stored on a screen that is gone (or a value edited by hand) must not leave the
+    // window out of reach; the stored values stay until the user moves the window.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QRect placed = DialogPlacement::reachable(
+        bounds, screens, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    m_movedOnScreen.reset();
+    if (placed != bounds)
+        m_movedOnScreen = placed.topLeft();
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 void MainWindow::fillFontList()
@@ -400,6 +415,13 @@ void MainWindow::showMessage(const QString &text)
     box.exec();
 }
 
+void MainWindow::showNote(const QString &text)
+{
+    qInfo().noquote() << text;
+    // The first panel is the wide one; the next click in a page writes over the note.
+    m_statusBar->setPanelText(1, text);
+}
+
 void MainWindow::refreshTree()
 {
     // Without an active document window the tree has nothing to show.
@@ -415,10 +437,12 @@ void MainWindow::saveLayout()
 {
     if (isMinimized())
         return;
-    Settings::writeNumber(QStringLiteral("MainLeft"), Twips::fromPixelsX(pos().x(), this));
-    Settings::writeNumber(QStringLiteral("MainTop"), Twips::fromPixelsY(pos().y(), this));
-    Settings::writeNumber(QStringLiteral("MainWidth"), Twips::fromPixelsX(width(), this));
-    Settings::writeNumber(QStringLiteral("MainHeight"), Twips::fromPixelsY(height(), this));
+    if (m_movedOnScreen != pos()) {
+        Settings::writeNumber(QStringLiteral("MainLeft"), Twips::fromPixelsX(pos().x(), this));
+        Settings::writeNumber(QStringLiteral("MainTop"), Twips::fromPixelsY(pos().y(), this));
+        Settings::writeNumber(QStringLiteral("MainWidth"), Twips::fromPixelsX(width(), this));
+        Settings::writeNumber(QStringLiteral("MainHeight"), Twips::fromPixelsY(height(), this));
+    }
     Settings::writeNumber(QStringLiteral("RightPanWidth"), Twips::fromPixelsX(m_toolsPanel->width(), this));
     Settings::writeNumber(QStringLiteral("chkExpandAll"), ToolsPanel::checkValue(m_toolsPanel->expandAllBox()));
     Settings::writeNumber(QStringLiteral("chkAttributes"), ToolsPanel::checkValue(m_toolsPanel->attributesBox()));

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QMdiArea;
@@ -91,6 +92,7 @@ public:
     void disableToolbar() override;
     void clearToolsPanel() override;
     void showMessage(const QString &text) override;
+    void showNote(const QString &text) override;
     // Rebuilds the HTML tree of the active document.
     void refreshTree();
 
@@ -136,6 +138,9 @@ private:
     StandardCommands *m_standard = nullptr;
     FileCommands *m_fileCommands = nullptr;
     bool m_closing = false;
+    // Where the window was put because its stored place was out of reach; until the user
+    // moves it from there, closing keeps the stored place and size as they were.
+    std::optional<QPoint> m_movedOnScreen;
 };
 
 } // namespace tesmyr

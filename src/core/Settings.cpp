@@ -106,6 +106,22 @@ std::optional<int> Settings::readNumber(const QString &name) { return toNumber(r
 
 std::optional<bool> Settings::readBoolean(const QString &name) { return toBoolean(readText(name)); }
 
+int Settings::numberOrDefault(const QString &name)
+{
+    if (const auto value = readNumber(name))
+        return *value;
+    const Key *key = find(name);
+    return key ? toNumber(QString::fromLatin1(key->defaultText)).value_or(0) : 0;
+}
+
+bool Settings::booleanOrDefault(const QString &name)
+{
+    if (const auto value = readBoolean(name))
+        return *value;
+    const Key *key = find(name);
+    return key && toBoolean(QString::fromLatin1(key->defaultText)).value_or(false);
+}
+
 void Settings::writeText(const QString &name, const QString &value)
 {
     Store().setValue(name, value);

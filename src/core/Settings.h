@@ -32,6 +32,11 @@ public:
     static std::optional<int> readNumber(const QString &name);
     static std::optional<bool> readBoolean(const QString &name);
 
+    // The stored value, or the key's default when it is absent or does not convert: for the
+    // readers that must go on whatever the store holds.
+    static int numberOrDefault(const QString &name);
+    static bool booleanOrDefault(const QString &name);
+
     static void writeText(const QString &name, const QString &value);
     static void writeNumber(const QString &name, qint64 value);
     static void writeBoolean(const QString &name, bool value);

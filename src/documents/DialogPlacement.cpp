@@ -1,5 +1,7 @@
 #include "documents/DialogPlacement.h"
 
+#include <algorithm>
+
 #include "core/Twips.h"
 
 #include <QMainWindow>
@@ -50,6 +52,34 @@ void DialogPlacement::centerForm(QWidget *form, QWidget *parent)
     if (position)
         form->move(Twips::toPixelsX(position->x(), parent),
                    Twips::toPixelsY(position->y(), parent));
+}
+
+QRect DialogPlacement::reachable(const QRect &frame, const QList<QRect> &screens, int titleHeight)
+{
+    if (screens.isEmpty())
+        return frame;
+    // Enough of the title bar to grab it: its full height, and as wide as a few buttons.
+    const QRect title(frame.topLeft(), QSize(frame.width(), titleHeight));
+    const int grabWidth = std::min(frame.width(), 3 * titleHeight);
+    for (const QRect &screen : screens) {
+        const QRect shown = title.intersected(screen);
+        if (shown.width() >= grabWidth && shown.height() >= titleHeight)
+            return frame;
+    }
+    const auto distance = [&frame](const QRect &screen) {
+        const qint64 dx = std::max<qint64>(
+            {0, qint64(screen.left()) - frame.right(), qint64(frame.left()) - screen.right()});
+        const qint64 dy = std::max<qint64>(
+            {0, qint64(screen.top()) - frame.bottom(), qint64(frame.top()) - screen.bottom()});
+        return dx * dx + dy * dy;
+    };
+    const QRect nearest = *std::min_element(
+        screens.begin(), screens.end(),
+        [&](const QRect &a, const QRect &b) { return distance(a) < distance(b); });
+    const QSize size = frame.size().boundedTo(nearest.size());
+    const int x = std::clamp(frame.left(), nearest.left(), nearest.right() - size.width() + 1);
+    const int y = std::clamp(frame.top(), nearest.top(), nearest.bottom() - size.height() + 1);
+    return QRect(QPoint(x, y), size);
 }
 
 } // namespace tesmyr

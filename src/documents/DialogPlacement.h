@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -22,6 +23,12 @@ public:
 
     // centerForm: moves the form (not yet shown, or shown) over its parent.
     static void centerForm(QWidget *form, QWidget *parent);
+
+    // Where a window with the outer rectangle `frame` goes so that its title bar can be
+    // reached: unchanged while at least a title bar's worth of its top edge shows on one of
+    // the screens (their available areas); else moved, and shrunk where it is larger, onto
+    // the screen nearest to it. All in pixels.
+    static QRect reachable(const QRect &frame, const QList<QRect> &screens, int titleHeight);
 };
 
 } // namespace tesmyr

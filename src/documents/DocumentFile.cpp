@@ -1,10 +1,11 @@
 #include "documents/DocumentFile.h"
 
+#include "core/AtomicFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tesmyr {
 
@@ -99,18 +100,8 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
 
 QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp)
 {
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("A folder of that name is in the way.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
+    if (const QString error = AtomicFile::write(path, bytes); !error.isEmpty())
         return error;
-    }
-    if (!file.commit())
-        return file.errorString();
     if (stamp)
         *stamp = stampOf(path, bytes);
     return QString();

@@ -32,6 +32,8 @@ public:
     // Empties the HTML tree and the tag properties list.
     virtual void clearToolsPanel() = 0;
     virtual void showMessage(const QString &text) = 0;
+    // A remark that needs no answer, shown in the status bar.
+    virtual void showNote(const QString &text) = 0;
 };
 
 } // namespace tesmyr

@@ -29,7 +29,6 @@ struct LoadError
     QString description;
 };
 
-const LoadError badSetting{13, QStringLiteral("Type mismatch")};
 const LoadError notReady{-2147467259, QStringLiteral("The visual editor did not finish loading the page.")};
 
 } // namespace
@@ -120,13 +119,9 @@ bool DocumentWindow::load()
     // 1.
     s_editorReady = false;
     // 2.
-    const auto state = Settings::readNumber(QStringLiteral("WindowState"));
-    if (!state)
-        return fail(badSetting);
-    applyStateNumber(*state);
+    applyStateNumber(Settings::numberOrDefault(QStringLiteral("WindowState")));
     // 3.
-    if (!EditorPreferences::reload())
-        return fail(badSetting);
+    EditorPreferences::reload();
     // 4.
     m_source->hide();
     m_html->show();

@@ -11,31 +11,16 @@ EditorPreferences &EditorPreferences::current()
     return preferences;
 }
 
-bool EditorPreferences::reload()
+void EditorPreferences::reload()
 {
+    // A value that does not convert counts as its default: one bad value must not keep every
+    // page from loading.
     EditorPreferences &p = current();
-    const auto snap = Settings::readBoolean(QStringLiteral("DhtmlSnapToGrid"));
-    const auto x = Settings::readNumber(QStringLiteral("DhtmlSnapToGridX"));
-    const auto y = Settings::readNumber(QStringLiteral("DhtmlSnapToGridY"));
-    const auto details = Settings::readBoolean(QStringLiteral("DhtmlShowAll"));
-    const auto borders = Settings::readBoolean(QStringLiteral("DhtmlShowBorders"));
-    // Assigned in order, each as far as it converts, like a load that stops at a bad value.
-    if (!snap)
-        return false;
-    p.snapToGrid = *snap;
-    if (!x)
-        return false;
-    p.gridX = *x;
-    if (!y)
-        return false;
-    p.gridY = *y;
-    if (!details)
-        return false;
-    p.showDetails = *details;
-    if (!borders)
-        return false;
-    p.showBorders = *borders;
-    return true;
+    p.snapToGrid = Settings::booleanOrDefault(QStringLiteral("DhtmlSnapToGrid"));
+    p.gridX = Settings::numberOrDefault(QStringLiteral("DhtmlSnapToGridX"));
+    p.gridY = Settings::numberOrDefault(QStringLiteral("DhtmlSnapToGridY"));
+    p.showDetails = Settings::booleanOrDefault(QStringLiteral("DhtmlShowAll"));
+    p.showBorders = Settings::booleanOrDefault(QStringLiteral("DhtmlShowBorders"));
 }
 
 void EditorPreferences::applyTo(HtmlEditor *editor) const

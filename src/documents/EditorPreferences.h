@@ -15,8 +15,8 @@ struct EditorPreferences
     bool showBorders = true;
 
     static EditorPreferences &current();
-    // Reloads all five from the store; false when a stored value does not convert.
-    static bool reload();
+    // Reloads all five from the store.
+    static void reload();
     void applyTo(HtmlEditor *editor) const;
 };
 

@@ -8,7 +8,6 @@
 #include "documents/RecoveryStore.h"
 #include "documents/ViewMode.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -132,11 +131,18 @@ bool RecoveryKeeper::writeCopy(int number)
     entry.text = text;
     const QString error = m_store->write(entry);
     if (!error.isEmpty()) {
-        qWarning().noquote() << "Recovery copy of" << entry.name << "not written:" << error;
+        if (!current.failing) {
+            current.failing = true;
+            emit copyFailed(
+                QStringLiteral("The recovery copy of \"%1\" could not be written: %2 "
+                               "An earlier copy, if any, is kept.")
+                    .arg(entry.name, error));
+        }
         if (current.timer)
             current.timer->start();
         return false;
     }
+    current.failing = false;
     current.written = changes;
     if (current.changes != changes && current.timer && !current.timer->isActive())
         current.timer->start();

@@ -37,6 +37,10 @@ public:
     // The id of the document's copy; empty when it has none.
     QString copyId(int number) const { return m_copies.value(number).id; }
 
+signals:
+    // A copy could not be written (said once until a copy of that document is written again).
+    void copyFailed(const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,6 +51,8 @@ private:
         quint64 changes = 0;
         quint64 written = 0;
         QTimer *timer = nullptr;
+        // The last write failed and the user was told.
+        bool failing = false;
     };
 
     void watch(int number);

@@ -1,5 +1,7 @@
 #include "documents/RecoveryStore.h"
 
+#include "core/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,9 +11,15 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tesmyr {
 
@@ -50,6 +58,43 @@ int idNumber(const QString &id)
     return id.mid(1).toInt();
 }
 
+bool processIsRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A running program holds a system lock on its lock file for as long as it runs.
+bool heldBySomeone(const QString &lockPath)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also releases the lock this test may have taken
+    return held;
+}
+
+// Takes the lock of a session unless a running program holds it. A lock left by a program
+// that is gone, or a file there that is no lock (junk, unreadable), does not hide the session.
+bool takeLock(QLockFile *lock, const QString &path)
+{
+    if (lock->tryLock(0))
+        return true;
+    if (lock->error() != QLockFile::LockFailedError)
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const bool readable = lock->getLockInfo(&pid, &host, &application);
+    if (readable && !host.isEmpty() && host != QSysInfo::machineHostName())
+        return false; // another machine's program, whose state cannot be seen from here
+    if ((readable && processIsRunning(pid)) || heldBySomeone(path))
+        return false;
+    if (!lock->removeStaleLockFile())
+        return false;
+    return lock->tryLock(0);
+}
+
 } // namespace
 
 RecoveryStore::RecoveryStore(const QString &root) : m_root(root)
@@ -66,7 +111,9 @@ RecoveryStore::RecoveryStore(const QString &root) : m_root(root)
 
 RecoveryStore::~RecoveryStore()
 {
-    if (entries().isEmpty())
+    // A copy that cannot be read is still somebody's work: only a session without any file
+    // goes.
+    if (QDir(m_session).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         QDir(m_session).removeRecursively();
     m_lock.reset();
 }
@@ -75,6 +122,11 @@ QString RecoveryStore::defaultRoot()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("recovery"));
+}
+
+QString RecoveryStore::damagedPath() const
+{
+    return QDir(m_root).filePath(QStringLiteral("damaged"));
 }
 
 QString RecoveryStore::entryPath(const QString &id) const
@@ -107,13 +159,8 @@ QString RecoveryStore::write(const RecoveryEntry &entry)
         {QStringLiteral("stampSha1"), QString::fromLatin1(entry.stamp.sha1.toHex())},
         {QStringLiteral("text"), entry.text},
     };
-    QSaveFile file(entryPath(entry.id));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    // The previous copy stays until this one is on disk whole.
+    return AtomicFile::write(entryPath(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 void RecoveryStore::remove(const QString &id)
@@ -131,6 +178,8 @@ RecoveryEntry RecoveryStore::readEntry(const QString &path, bool *ok)
                                        : QJsonDocument();
     const QJsonObject object = document.object();
     *ok = document.isObject() && object.value(QStringLiteral("text")).isString();
+    // What can be read of a damaged copy still tells whose it was.
+    entry.name = object.value(QStringLiteral("name")).toString();
     if (!*ok)
         return entry;
     entry.id = object.value(QStringLiteral("id")).toString();
@@ -170,7 +219,7 @@ QList<RecoveryEntry> RecoveryStore::entries() const
     return list;
 }
 
-QList<RecoveryEntry> RecoveryStore::adoptEndedSessions()
+QList<RecoveryEntry> RecoveryStore::adoptEndedSessions(QStringList *unrestored)
 {
     QList<RecoveryEntry> adopted;
     const QDir root(m_root);
@@ -182,12 +231,14 @@ QList<RecoveryEntry> RecoveryStore::adoptEndedSessions()
                b.section(QLatin1Char('-'), 1, 1).toLongLong();
     });
     for (const QString &name : sessions) {
-        if (name == ownName || name.startsWith(pidPrefix()))
+        if (name == ownName || name.startsWith(pidPrefix()) ||
+            root.filePath(name) == damagedPath())
             continue;
-        QLockFile lock(root.filePath(name + QStringLiteral(".lock")));
+        const QString lockPath = root.filePath(name + QStringLiteral(".lock"));
+        QLockFile lock(lockPath);
         lock.setStaleLockTime(0);
         // A session whose lock is held belongs to a program that is still running.
-        if (!lock.tryLock(0))
+        if (!takeLock(&lock, lockPath))
             continue;
         const QDir session(root.filePath(name));
         QStringList files = session.entryList({QLatin1Char('*') + suffix}, QDir::Files);
@@ -199,8 +250,14 @@ QList<RecoveryEntry> RecoveryStore::adoptEndedSessions()
         for (const QString &file : files) {
             bool ok = false;
             RecoveryEntry entry = readEntry(session.filePath(file), &ok);
-            if (!ok)
-                continue; // unreadable (half-written by a crash): nothing in it to recover
+            if (!ok) {
+                const QString line = setAside(session.path(), file);
+                if (line.isEmpty())
+                    allMoved = false;
+                else if (unrestored)
+                    unrestored->append(line);
+                continue;
+            }
             entry.id = newId();
             if (write(entry).isEmpty()) {
                 QFile::remove(session.filePath(file));
@@ -213,6 +270,25 @@ QList<RecoveryEntry> RecoveryStore::adoptEndedSessions()
             QDir(session).removeRecursively();
     }
     return adopted;
+}
+
+QString RecoveryStore::setAside(const QString &session, const QString &file)
+{
+    bool ok = false;
+    const RecoveryEntry partial = readEntry(QDir(session).filePath(file), &ok);
+    const QDir damaged(damagedPath());
+    if (!QDir().mkpath(damaged.path()))
+        return QString();
+    const QString target =
+        damaged.filePath(QFileInfo(session).fileName() + QLatin1Char('-') + file);
+    if (!QFile::rename(QDir(session).filePath(file), target))
+        return QString();
+    const QString whose = partial.name.isEmpty()
+                              ? QStringLiteral("An unsaved document")
+                              : QStringLiteral("\"%1\"").arg(partial.name);
+    return QStringLiteral("%1 could not be restored: its recovery copy is damaged. "
+                          "The copy was kept as \"%2\".")
+        .arg(whose, QDir::toNativeSeparators(target));
 }
 
 } // namespace tesmyr

@@ -54,11 +54,19 @@ public:
     // Takes over the copies of every ended session: they move into this session under new
     // ids (so that a crash now still keeps them) and are returned in the order they were
     // written. Sessions of this program itself are left alone: they are recovered at the next
-    // start, not by another main window of the same run.
-    QList<RecoveryEntry> adoptEndedSessions();
+    // start, not by another main window of the same run. A session whose lock is left by a
+    // program that is gone, or is not a lock at all, has ended. A copy that cannot be read is
+    // moved into the "damaged" folder under the root, never deleted, and `unrestored` gets a
+    // line saying which document it was and where the copy is now.
+    QList<RecoveryEntry> adoptEndedSessions(QStringList *unrestored = nullptr);
+
+    // Where copies that could not be read are kept.
+    QString damagedPath() const;
 
 private:
     static RecoveryEntry readEntry(const QString &path, bool *ok);
+    // Moves an unreadable copy aside; returns the line that tells the user about it.
+    QString setAside(const QString &session, const QString &file);
     QString entryPath(const QString &id) const;
 
     QString m_root;

@@ -183,8 +183,13 @@ TextFileCodec::Encoded TextFileCodec::encode(const QString &text, const TextForm
                                              Unencodable policy)
 {
     const QByteArray &name = format.encoding;
-    const QByteArray mark = format.byteOrderMark ? byteOrderMark(name) : QByteArray();
     Encoded result;
+    if (!isAvailable(name)) {
+        result.error = QStringLiteral("The encoding \"%1\" is not known on this system.")
+                           .arg(QString::fromLatin1(name));
+        return result;
+    }
+    const QByteArray mark = format.byteOrderMark ? byteOrderMark(name) : QByteArray();
     QByteArray body = encodePlain(text, name);
     const std::optional<QString> back = decodePlain(body, name);
     if (back && *back == text) {
@@ -209,7 +214,14 @@ TextFileCodec::Encoded TextFileCodec::encode(const QString &text, const TextForm
     }
     if (!result.ok())
         return result;
-    result.bytes = mark + encodePlain(written, name);
+    body = encodePlain(written, name);
+    // Whatever is written must read back as every character the document holds.
+    if (decodePlain(body, name) != std::optional<QString>(written)) {
+        result.error = QStringLiteral("The text cannot be converted to \"%1\" without loss.")
+                           .arg(QString::fromLatin1(name));
+        return result;
+    }
+    result.bytes = mark + body;
     return result;
 }
 

@@ -37,7 +37,9 @@ public:
         QByteArray bytes;
         // The distinct characters that could not be written (only when they were refused).
         QString unencodable;
-        bool ok() const { return unencodable.isEmpty(); }
+        // Why nothing could be written at all (no converter, or a conversion that lost text).
+        QString error;
+        bool ok() const { return unencodable.isEmpty() && error.isEmpty(); }
     };
 
     enum class Unencodable {

@@ -12,6 +12,8 @@
 #include "documents/RecoveryStore.h"
 #include "documents/ViewMode.h"
 #include "documents/ViewSwitcher.h"
+#include "app/StatusBar.h"
+#include "support/DiskFaults.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
@@ -22,6 +24,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
@@ -109,6 +114,21 @@ private:
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child->start(QCoreApplication::applicationFilePath(), {"recoveryChild"});
         return child;
+    }
+
+    // Leaves `entry` as the copy of an ended run, for the next start to find.
+    static void leaveEndedCopy(const RecoveryEntry &entry)
+    {
+        QString session;
+        {
+            RecoveryStore earlier;
+            RecoveryEntry copy = entry;
+            copy.id = earlier.newId();
+            QVERIFY(earlier.write(copy).isEmpty());
+            session = earlier.sessionPath();
+        }
+        // Another run has another process id, which a renamed folder stands in for.
+        QVERIFY(QDir().rename(session, QFileInfo(session).dir().filePath("999999999-1-a")));
     }
 
 private slots:
@@ -563,6 +583,146 @@ private slots:
         QTRY_COMPARE(registry()->count(), 1);
         QCOMPARE(store->entries().size(), 1);
         QVERIFY(store->entries().first().text.contains("more words"));
+    }
+
+    // Saving on a disk that runs full: the file keeps every byte, the user hears why, and the
+    // document stays modified.
+    void saveOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("RAM disk, 4 KB free") << "disk" << qint64(4096) << "The disk is full.";
+        QTest::newRow("RAM disk, nothing free") << "disk" << qint64(0) << "The disk is full.";
+        QTest::newRow("file size limit") << "limit" << qint64(4096)
+                                         << "The file is larger than this system allows.";
+    }
+
+    void saveOnAFullDisk()
+    {
+        QFETCH(QString, fault);
+        QFETCH(qint64, freeBytes);
+        QFETCH(QString, reason);
+        SmallDisk disk(64);
+        if (fault == "disk" && !disk.isMounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString file = fault == "disk" ? disk.filePath("page.html") : path("page.html");
+        QByteArray original = "<html><head><title>T</title></head><body>\n";
+        while (original.size() < 9400)
+            original += "<p>A paragraph of the user's page, kept as it was.</p>\n";
+        original += "</body></html>\n";
+        writeAll(file, original);
+        start();
+        DocumentWindow *window = files()->loadDocumentFile(file);
+        QVERIFY(window);
+        QVERIFY(window->htmlEditor()->pasteHtml("<p>typed on a bad day</p>"));
+        QTRY_COMPARE(window->windowTitle(), file + "*");
+        if (disk.isMounted())
+            QVERIFY(disk.fillLeaving(freeBytes));
+
+        QString message;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == "limit")
+                limit = std::make_unique<FileSizeLimit>(freeBytes);
+            message = answerMessage([&] { QVERIFY(!files()->saveDocument(false)); });
+        }
+        QCOMPARE(message, Settings::applicationName() + "|" + FileCommands::saveErrorText(file, reason));
+        QCOMPARE(readFile(file), original);
+        QCOMPARE(window->windowTitle(), file + "*");
+        QVERIFY(files()->tracker()->isModified(2));
+    }
+
+    // A recovery copy that cannot be written keeps the previous one and is told once.
+    void recoveryCopyThatCannotBeWritten()
+    {
+        writeAll(path("page.html"), "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
+        MainWindow *w = start();
+        RecoveryStore *store = files()->recoveryStore();
+        RecoveryKeeper *keeper = files()->recoveryKeeper();
+        DocumentWindow *window = open("page.html");
+        QVERIFY(window->htmlEditor()->pasteHtml("<p>first change</p>"));
+        QTRY_VERIFY(files()->tracker()->isModified(2));
+        QVERIFY(keeper->writeCopy(2));
+        QSignalSpy failed(keeper, &RecoveryKeeper::copyFailed);
+        QVERIFY(window->htmlEditor()->pasteHtml(QString(30000, u'w')));
+        {
+            FileSizeLimit limit(1024);
+            QVERIFY(!keeper->writeCopy(2));
+            QVERIFY(window->htmlEditor()->pasteHtml("<p>more</p>"));
+            QVERIFY(!keeper->writeCopy(2));
+        }
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(w->statusBarPanels()->panelText(1).contains(
+                     "could not be written: The file is larger than this system allows."),
+                 qPrintable(w->statusBarPanels()->panelText(1)));
+        QCOMPARE(store->entries().size(), 1);
+        QVERIFY(store->entries().first().text.contains("first change"));
+        QVERIFY(!store->entries().first().text.contains("more"));
+        // Once it can be written again, the copy is whole, and a later failure is told again.
+        QVERIFY(keeper->writeCopy(2));
+        QVERIFY(store->entries().first().text.contains("<p>more</p>"));
+    }
+
+    // A copy whose encoding no converter here knows comes back as UTF-8, said in the status
+    // bar, and saves every character; a damaged copy is named at start-up and kept.
+    void recoveredCopiesWithProblems()
+    {
+        const QString text = QString::fromUtf8(
+            "<html><head><title>T</title></head><body><p>Recovered caf\xC3\xA9 \xE2\x82\xAC</p></body></html>");
+        RecoveryEntry entry;
+        entry.name = path("page.html");
+        entry.filePath = path("page.html");
+        entry.kind = DocumentKind::Page;
+        entry.mode = ViewMode::Normal;
+        entry.format.encoding = "x-no-such-encoding";
+        entry.text = text;
+        leaveEndedCopy(entry);
+        const QString damagedSession = QDir(RecoveryStore::defaultRoot()).filePath("999999998-1-b");
+        QVERIFY(QDir().mkpath(damagedSession));
+        writeAll(QDir(damagedSession).filePath("d1.json"), "");
+
+        MainWindow *w = nullptr;
+        const QString message = answerMessage([&] { w = startProgram(); });
+        QVERIFY2(message.contains("An unsaved document could not be restored: its recovery copy is damaged."),
+                 qPrintable(message));
+        QVERIFY(QFileInfo::exists(QDir(files()->recoveryStore()->damagedPath()).filePath("999999998-1-b-d1.json")));
+        QCOMPARE(registry()->count(), 2);
+        QCOMPARE(w->statusBarPanels()->panelText(1),
+                 FileCommands::unknownEncodingText(path("page.html"), "x-no-such-encoding"));
+        registry()->activateTab(registry()->tabIndex(2));
+        QTRY_COMPARE(registry()->currentDocument(), 2);
+        QVERIFY(files()->saveDocument(false));
+        const QString saved = QString::fromUtf8(readFile(path("page.html")));
+        QVERIFY2(saved.contains(QString::fromUtf8("Recovered caf\xC3\xA9 \xE2\x82\xAC")), qPrintable(saved));
+    }
+
+    // Quotes in a name typed into the save dialog are part of the name.
+    void saveAsTakesATypedNameLiterally()
+    {
+        start();
+        files()->setPathChooser(nullptr);
+        QVERIFY(registry()->window(1)->htmlEditor()->pasteHtml("<p>quoted</p>"));
+        bool typed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || typed)
+                return;
+            typed = true;
+            dialog->setDirectory(m_dir->path());
+            auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+            if (!edit)
+                return dialog->reject();
+            edit->setText("new \"q\" x.html");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        poll.start(50);
+        QVERIFY(files()->saveDocument(true));
+        QVERIFY(typed);
+        QVERIFY(readFile(path("new \"q\" x.html")).contains("quoted"));
+        QVERIFY(!QFileInfo::exists(path("q.html")));
+        QCOMPARE(registry()->file(1), path("new \"q\" x.html"));
     }
 
     // Run by the tests below in a process of their own, which they then end or kill.

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -445,6 +446,59 @@ private slots:
         QCOMPARE(window.toolsPanel()->filesFilter()->count(), 3);
         QVERIFY(window.memoryTimer()->isActive());
         QCOMPARE(s->value("Settings/" + key).toString(), value);
+    }
+
+    // A stored place out of every screen's reach puts the window where it can be reached;
+    // the stored values stay until the user moves the window.
+    void storedPlaceOutOfReach_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("far left and up") << "-100005" << "-100005" << "6500" << "6500";
+        QTest::newRow("far right and down") << "100005" << "100005" << "6500" << "6500";
+        QTest::newRow("larger than the screen") << "-1000000" << "1000" << "900000" << "900000";
+    }
+
+    void storedPlaceOutOfReach()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QSettings *s = store();
+        s->setValue("Settings/MainLeft", left);
+        s->setValue("Settings/MainTop", top);
+        s->setValue("Settings/MainWidth", width);
+        s->setValue("Settings/MainHeight", height);
+        s->sync();
+        {
+            MainWindow window;
+            window.load();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QRect screen = window.screen()->availableGeometry();
+            QVERIFY2(screen.contains(QRect(window.pos(), QSize(std::min(window.width(), 90), 30))),
+                     qPrintable(QString("%1,%2").arg(window.x()).arg(window.y())));
+            QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+            window.close();
+        }
+        QCOMPARE(s->value("Settings/MainLeft").toString(), left);
+        QCOMPARE(s->value("Settings/MainTop").toString(), top);
+        QCOMPARE(s->value("Settings/MainWidth").toString(), width);
+        QCOMPARE(s->value("Settings/MainHeight").toString(), height);
+        // Moved by the user, the new place is what is stored.
+        {
+            MainWindow window;
+            window.load();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.move(Twips::toPixelsX(1440, &window), Twips::toPixelsY(720, &window));
+            QTRY_COMPARE(window.pos(), QPoint(Twips::toPixelsX(1440, &window), Twips::toPixelsY(720, &window)));
+            window.close();
+        }
+        QCOMPARE(s->value("Settings/MainLeft").toString(), QString("1440"));
     }
 
     void unloadWritesTheSevenLayoutKeys()

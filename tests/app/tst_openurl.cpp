@@ -163,6 +163,29 @@ private slots:
         QCOMPARE(DialogPlacement::centeredPosition(parent, inner, form), position);
     }
 
+    // Two screens side by side, 1600 x 1000 and 1280 x 1024; title bars are 30 pixels.
+    void reachablePlacement_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("on the first screen") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+        QTest::newRow("across both screens") << QRect(1400, 100, 800, 600) << QRect(1400, 100, 800, 600);
+        QTest::newRow("mostly off, title reachable") << QRect(-700, 900, 800, 600) << QRect(-700, 900, 800, 600);
+        QTest::newRow("far left and up") << QRect(-6667, -6667, 800, 600) << QRect(0, 0, 800, 600);
+        QTest::newRow("far right and down") << QRect(6667, 6667, 800, 600) << QRect(2080, 424, 800, 600);
+        QTest::newRow("title above the top") << QRect(300, -40, 800, 600) << QRect(300, 0, 800, 600);
+        QTest::newRow("just a corner shows") << QRect(-790, 200, 800, 600) << QRect(0, 200, 800, 600);
+        QTest::newRow("larger than any screen") << QRect(-50000, 100, 40000, 30000) << QRect(0, 0, 1600, 1000);
+    }
+
+    void reachablePlacement()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, placed);
+        const QList<QRect> screens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024)};
+        QCOMPARE(DialogPlacement::reachable(frame, screens, 30), placed);
+    }
+
     // The toolbar button shows the dialog centred over the document area, modal; Cancel
     // opens nothing.
     void downloadButtonShowsTheDialogOverTheMainWindow()

@@ -215,15 +215,43 @@ private slots:
         QCOMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
     }
 
-    void loadErrorIsReportedAndTheWindowStays()
+    // A stored value that does not convert counts as its default: the page loads and takes
+    // typing, and the store keeps what the user (or another program) wrote there.
+    void badSettingStillLoadsAWorkingDocument_data()
     {
-        MainWindow *w = start();
-        settingsStore().setValue("Settings/WindowState", "abc");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("valid value") << "DhtmlShowBorders" << "True";
+        QTest::newRow("borders not a boolean") << "DhtmlShowBorders" << "banana";
+        QTest::newRow("details empty") << "DhtmlShowAll" << "";
+        QTest::newRow("snap not a boolean") << "DhtmlSnapToGrid" << "maybe";
+        QTest::newRow("grid step not a number") << "DhtmlSnapToGridX" << "five";
+        QTest::newRow("grid step too large") << "DhtmlSnapToGridY" << "1e300";
+        QTest::newRow("window state not a number") << "WindowState" << "abc";
+    }
+
+    void badSettingStillLoadsAWorkingDocument()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        settingsStore().setValue("Settings/" + key, value);
         settingsStore().sync();
-        const QString message = answerMessage([w] { w->loadNewDoc(); });
-        QCOMPARE(message, QString("Vostrel Tesmyr|Error loading the dhtml editor. Error number: 13. Type mismatch"));
-        QTRY_COMPARE(w->registry()->count(), 2);
-        QCOMPARE(w->filesTabs()->count(), 2);
+        MainWindow *w = nullptr;
+        const QString message = answerMessage([&] { w = start(); });
+        QCOMPARE(message, QString());
+        DocumentWindow *document = w->registry()->window(1);
+        QVERIFY(document);
+        // The window writes its own state as it shows; every other key keeps the bad text.
+        if (key == "WindowState")
+            QVERIFY(document->isMaximized());
+        else
+            QCOMPARE(settingsStore().value("Settings/" + key).toString(), value);
+        HtmlEditor *html = document->htmlEditor();
+        // As a user would: a click into the page, then keys.
+        QWidget *target = html->view()->focusProxy();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::keyClicks(target, "typed");
+        QTRY_VERIFY(html->documentHtml().contains("typed"));
         QCOMPARE(DocumentWindow::errorText(-5, "x"), QString("Error loading the dhtml editor. Error number: 5. x"));
     }
 

@@ -2,11 +2,15 @@
 #include "documents/RecoveryStore.h"
 #include "documents/TextFileCodec.h"
 #include "documents/Windows1252.h"
+#include "support/DiskFaults.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -458,6 +462,187 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(session));
         QVERIFY(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // A save that cannot be written whole (a disk that runs full, a file size limit) leaves
+    // the file exactly as it was and says why in words.
+    void failedWriteOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("RAM disk, 4 KB free") << "disk" << qint64(4096) << "The disk is full.";
+        QTest::newRow("RAM disk, nothing free") << "disk" << qint64(0) << "The disk is full.";
+        QTest::newRow("file size limit") << "limit" << qint64(4096)
+                                         << "The file is larger than this system allows.";
+    }
+
+    void failedWriteOnAFullDisk()
+    {
+        QFETCH(QString, fault);
+        QFETCH(qint64, freeBytes);
+        QFETCH(QString, reason);
+        QTemporaryDir plain;
+        SmallDisk disk(64);
+        if (fault == "disk" && !disk.isMounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString folder = fault == "disk" ? disk.path() : plain.path();
+        const QString path = QDir(folder).filePath("page.html");
+        const QByteArray original = "<p>" + QByteArray(9400, 'o') + "</p>\n";
+        writeAll(path, original);
+        QVERIFY(disk.isMounted() ? disk.fillLeaving(freeBytes) : true);
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        QString error;
+        FileStamp stamp;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == "limit")
+                limit = std::make_unique<FileSizeLimit>(freeBytes);
+            error = DocumentFile::write(path, original + QByteArray(200, 'n'), &stamp);
+        }
+        QCOMPARE(error, reason);
+        QVERIFY(!stamp.isKnown());
+        QCOMPARE(readFile(path), original);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+
+    // A recovery copy replaces the previous one only once it is written whole.
+    void recoveryCopyOnAFullDiskKeepsThePrevious()
+    {
+        SmallDisk disk(64);
+        QTemporaryDir plain;
+        const QString root = disk.isMounted() ? disk.path() : plain.path();
+        RecoveryStore store(root);
+        RecoveryEntry entry;
+        entry.id = store.newId();
+        entry.name = "page.html";
+        entry.text = "first words";
+        QVERIFY(store.write(entry).isEmpty());
+        entry.text = QString(20000, u'n');
+        QString error;
+        if (disk.isMounted()) {
+            QVERIFY(disk.fillLeaving(4096));
+            error = store.write(entry);
+            QCOMPARE(error, QString("The disk is full."));
+        } else {
+            FileSizeLimit limit(4096);
+            error = store.write(entry);
+            QCOMPARE(error, QString("The file is larger than this system allows."));
+        }
+        const QList<RecoveryEntry> kept = store.entries();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().text, QString("first words"));
+    }
+
+    // A lock left by a program that is gone, or a file there that is no lock, does not hide
+    // an ended session; a lock that a running program holds does.
+    void staleAndJunkLocks_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("junk") << "junk" << true;
+        QTest::newRow("empty") << "empty" << true;
+        QTest::newRow("program gone") << "gone" << true;
+        QTest::newRow("no lock file") << "none" << true;
+        QTest::newRow("held by a running program") << "held" << false;
+    }
+
+    void staleAndJunkLocks()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, adopted);
+        QTemporaryDir root;
+        const QString session = QDir(root.path()).filePath("999999999-1-a");
+        const QString lockPath = session + ".lock";
+        QVERIFY(QDir().mkpath(session));
+        RecoveryEntry entry;
+        entry.id = "d1";
+        entry.name = "/x/kept.html";
+        entry.text = "kept words";
+        {
+            // Written by a store of its own, then moved into the ended session.
+            RecoveryStore writer(root.path());
+            QVERIFY(writer.write(entry).isEmpty());
+            QVERIFY(QFile::rename(QDir(writer.sessionPath()).filePath("d1.json"),
+                                  QDir(session).filePath("d1.json")));
+        }
+        std::unique_ptr<QLockFile> holder;
+        if (lock == "junk") {
+            writeAll(lockPath, "not a lock\x01\x02");
+        } else if (lock == "empty") {
+            writeAll(lockPath, "");
+        } else if (lock == "gone") {
+            QProcess ended;
+            ended.start("true");
+            QVERIFY(ended.waitForFinished());
+            const qint64 pid = ended.processId() ? ended.processId() : 999999;
+            writeAll(lockPath, QString("%1\ntst_textfiles\n%2\n")
+                                   .arg(pid > 0 ? pid : 999999)
+                                   .arg(QSysInfo::machineHostName())
+                                   .toUtf8());
+        } else if (lock == "held") {
+            holder = std::make_unique<QLockFile>(lockPath);
+            QVERIFY(holder->tryLock(0));
+        }
+        RecoveryStore next(root.path());
+        const QList<RecoveryEntry> found = next.adoptEndedSessions();
+        QCOMPARE(found.size(), adopted ? 1 : 0);
+        if (adopted)
+            QCOMPARE(found.first().text, QString("kept words"));
+        else
+            QVERIFY(QFileInfo::exists(QDir(session).filePath("d1.json")));
+    }
+
+    // A copy that cannot be read is moved aside, never deleted, and the user hears whose it was.
+    void damagedCopiesAreKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("whose");
+        QTest::newRow("empty") << QByteArray() << "An unsaved document";
+        QTest::newRow("cut short") << QByteArray("{\"id\":\"d1\",\"name\":\"/x/a.html\",\"te")
+                                   << "An unsaved document";
+        QTest::newRow("without text") << QByteArray("{\"id\":\"d1\",\"name\":\"/x/a.html\"}")
+                                      << "\"/x/a.html\"";
+    }
+
+    void damagedCopiesAreKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, whose);
+        QTemporaryDir root;
+        const QString session = QDir(root.path()).filePath("999999999-1-a");
+        QVERIFY(QDir().mkpath(session));
+        writeAll(QDir(session).filePath("d1.json"), content);
+        QString kept;
+        {
+            RecoveryStore next(root.path());
+            QStringList unrestored;
+            QVERIFY(next.adoptEndedSessions(&unrestored).isEmpty());
+            QCOMPARE(unrestored.size(), 1);
+            QVERIFY2(unrestored.first().startsWith(whose + " could not be restored"),
+                     qPrintable(unrestored.first()));
+            kept = QDir(next.damagedPath()).filePath("999999999-1-a-d1.json");
+            QVERIFY2(unrestored.first().contains(kept), qPrintable(unrestored.first()));
+        }
+        QCOMPARE(readFile(kept), content);
+        // Nobody adopts it again, and it stays.
+        QStringList again;
+        QVERIFY(RecoveryStore(root.path()).adoptEndedSessions(&again).isEmpty());
+        QVERIFY(again.isEmpty());
+        QCOMPARE(readFile(kept), content);
+    }
+
+    // An encoding that no converter here knows writes nothing rather than an empty file.
+    void unknownEncodingWritesNothing()
+    {
+        TextFormat format;
+        format.encoding = "x-no-such-encoding";
+        const TextFileCodec::Encoded encoded =
+            TextFileCodec::encode("caf\u00e9", format, Policy::CharacterReference);
+        QVERIFY(!encoded.ok());
+        QVERIFY(encoded.bytes.isEmpty());
+        QCOMPARE(encoded.error, QString("The encoding \"x-no-such-encoding\" is not known on this system."));
     }
 };
 
