@@ -3,7 +3,9 @@
 #include "app/CommandToolbar.h"
 #include "app/MainWindow.h"
 #include "app/OpenUrlDialog.h"
+#include "commands/CommandSet.h"
 #include "commands/StandardCommands.h"
+#include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "core/Settings.h"
@@ -37,14 +39,6 @@ TextFormat utf8Format(TextFormat format)
     return format;
 }
 
-bool isFileKey(const QString &key)
-{
-    static const QStringList keys = {QStringLiteral("New"), QStringLiteral("Open"),
-                                     QStringLiteral("Save"), QStringLiteral("SaveAs"),
-                                     QStringLiteral("Download")};
-    return keys.contains(key);
-}
-
 } // namespace
 
 const QStringList &FileCommands::fileFilters()
@@ -64,16 +58,10 @@ FileCommands::FileCommands(MainWindow *window)
     m_tracker = new DocumentTracker(window, window->registry(), this);
     m_keeper = new RecoveryKeeper(window->registry(), m_tracker, m_store.get(), this);
     connect(m_keeper, &RecoveryKeeper::copyFailed, window, &MainWindow::showNote);
-    connect(window->toolbar2(), &CommandToolbar::buttonClicked, this, [this](const QString &key) {
-        if (isFileKey(key))
-            runToolbarAction(key);
-    });
-    window->setMenuCommand(QStringLiteral("mnuFileOpen"),
-                           [this] { runToolbarAction(QStringLiteral("Open")); });
-    window->setMenuCommand(QStringLiteral("mnuFileSave"),
-                           [this] { runToolbarAction(QStringLiteral("Save")); });
-    window->setMenuCommand(QStringLiteral("mnuFileSaveAs"),
-                           [this] { runToolbarAction(QStringLiteral("SaveAs")); });
+    for (const char *key : {"New", "Open", "Save", "SaveAs", "Download"}) {
+        const QString id = QString::fromLatin1(key);
+        window->commands()->setHandler(id, [this, id] { runToolbarAction(id); });
+    }
 }
 
 FileCommands::~FileCommands() = default;
@@ -277,6 +265,8 @@ void FileCommands::restoreDocumentButtons(int number)
     window->enableDocumentButtons();
     m_window->views()->showModeButtons(m_window->registry()->mode(number));
     m_tracker->applyViewButtons(number);
+    // The editor's own commands and the combos come back at once, not at the next keystroke.
+    m_window->stateSync()->refresh(window->htmlEditor());
 }
 
 void FileCommands::openWebAddress()

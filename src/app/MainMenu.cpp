@@ -19,8 +19,6 @@ MainMenu::MainMenu(QMenuBar *bar, const QList<MenuSpec> &table) : QObject(bar)
                                   ? menu->addSeparator()
                                   : menu->addAction(QString::fromLatin1(entry.caption));
             action->setObjectName(name);
-            if (*entry.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
             action->setVisible(!(entry.flags & MenuItemSpec::Hidden));
             action->setCheckable(entry.flags & MenuItemSpec::Checkable);
             action->setChecked(entry.flags & MenuItemSpec::Checked);

@@ -9,6 +9,8 @@
 #include "core/Settings.h"
 #include "app/StatusBar.h"
 #include "core/Twips.h"
+#include "commands/CommandSet.h"
+#include "commands/CommandTable.h"
 #include "commands/FormattingCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
@@ -30,6 +32,7 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
@@ -69,8 +72,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_mdi);
 
     m_menu = new MainMenu(menuBar(), mainMenuTable());
-    connectMenu();
     buildToolbars();
+    m_commands = new CommandSet(this, this);
+    bindCommands();
+    connectMenu();
 
     m_toolsPanel = new ToolsPanel(this);
     addDockWidget(Qt::RightDockWidgetArea, m_toolsPanel);
@@ -82,13 +87,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_views = new ViewSwitcher(this, m_registry);
     connect(m_registry, &DocumentRegistry::documentActivated, this,
             [this](int number) { m_views->showModeButtons(m_registry->mode(number)); });
-    connect(m_toolbar3, &CommandToolbar::buttonClicked, this, [this](const QString &key) {
-        static const QHash<QString, QString> modes = {{QStringLiteral("Normal"), ViewMode::Normal},
-                                                      {QStringLiteral("HTML"), ViewMode::Html},
-                                                      {QStringLiteral("Preview"), ViewMode::Preview}};
-        if (modes.contains(key))
-            m_views->choose(modes.value(key));
-    });
     connect(m_filesBar->upDownButton(), &QAction::triggered, this, &MainWindow::toggleFilesBarAlign);
 
     m_memoryTimer = new QTimer(this);
@@ -155,59 +153,68 @@ void MainWindow::buildStyleCombos()
     layout->addStretch(1);
 }
 
+void MainWindow::bindCommands()
+{
+    const auto toolbar = [this](const QString &name) -> CommandToolbar * {
+        for (CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
+            if (bar->objectName() == name)
+                return bar;
+        return nullptr;
+    };
+    for (const CommandRow &row : CommandTable::rows()) {
+        const QString id = QString::fromLatin1(row.id);
+        if (CommandToolbar *bar = toolbar(QString::fromLatin1(row.toolbar)))
+            m_commands->bind(id, bar->button(id));
+        if (QAction *item = m_menu->item(QString::fromLatin1(row.menuItem))) {
+            m_commands->bind(id, item);
+            item->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        }
+        if (*row.dropEntry) {
+            const QStringList entry = QString::fromLatin1(row.dropEntry).split(QLatin1Char('/'));
+            for (CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
+                m_commands->bind(id, bar->menuItem(entry.constFirst(), entry.constLast()));
+        }
+    }
+}
+
 void MainWindow::connectMenu()
 {
-    connect(m_menu, &MainMenu::triggered, this, &MainWindow::onMenuItem);
-    setMenuCommand(QStringLiteral("mnuFileNew"), [this] { loadNewDoc(); });
-    setMenuCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
-    setMenuCommand(QStringLiteral("mnuViewStatusBar"), [this] {
+    connect(m_menu, &MainMenu::triggered, this, [this](const QString &name) {
+        if (m_menu->isPlaceholder(name))
+            showMessage(MainMenu::placeholderText(name));
+    });
+    m_commands->setHandler(QStringLiteral("mnuFileExit"), [this] { close(); });
+    m_commands->setHandler(QStringLiteral("mnuViewStatusBar"), [this] {
         // The action has already flipped its check mark.
         m_statusBar->setVisible(m_menu->item(QStringLiteral("mnuViewStatusBar"))->isChecked());
     });
-    setMenuCommand(QStringLiteral("mnuToolsWindow"), [this] {
+    m_commands->setHandler(QStringLiteral("mnuToolsWindow"), [this] {
         const bool shown = m_menu->item(QStringLiteral("mnuToolsWindow"))->isChecked();
         setToolsPanelShown(shown);
         Settings::writeBoolean(QStringLiteral("RightPan"), shown);
     });
+    // The table and position menus and the position drop-down read the states afresh as
+    // they open, and the snap check mark from the active editor.
+    const auto refreshOnOpen = [this] {
+        HtmlEditor *active = activeDocument() ? activeDocument()->htmlEditor() : nullptr;
+        m_commands->refresh(active, nullptr);
+        if (active)
+            m_commands->setPressed(QStringLiteral("SnapToGrid"), active->snapToGrid());
+    };
+    for (QMenu *menu : {m_menu->menu(QStringLiteral("mnuTable")), m_menu->menu(QStringLiteral("mnuPosition")),
+                        m_toolbar3->button(QStringLiteral("PositionAbsolutely"))->menu()})
+        connect(menu, &QMenu::aboutToShow, this, refreshOnOpen);
 }
 
 void MainWindow::connectCommands()
 {
-    m_stateSync = new StateSync(this, m_registry, this);
-    m_formatting = new FormattingCommands(this, m_registry, [this] { refreshTree(); }, this);
-    m_standard = new StandardCommands(this, m_registry, this);
-    connect(m_toolbar1, &CommandToolbar::buttonClicked, m_formatting, &FormattingCommands::onButton);
-    connect(m_toolbar2, &CommandToolbar::buttonClicked, m_standard, &StandardCommands::onButton);
-    connect(m_toolbar3, &CommandToolbar::buttonClicked, this, [this](const QString &key) {
-        if (key == QLatin1String("Refresh"))
-            m_standard->refresh();
-        else if (key == QLatin1String("Stop") && activeDocument())
-            activeDocument()->htmlEditor()->stop();
-    });
-    const QList<QPair<const char *, void (StandardCommands::*)()>> menuCommands = {
-        {"mnuEditUndo", &StandardCommands::undo},        {"mnuEditRedo", &StandardCommands::redo},
-        {"mnuEditCut", &StandardCommands::cut},          {"mnuEditCopy", &StandardCommands::copy},
-        {"mnuEditPaste", &StandardCommands::paste},      {"mnuSelectAll", &StandardCommands::selectAll},
-        {"mnuFind", &StandardCommands::find},            {"mnuFileCloseAll", &StandardCommands::closeAll},
-        {"mnuFilePageSetup", &StandardCommands::pageSetup}, {"mnuFilePrint", &StandardCommands::print},
-        {"mnuShowBorders", &StandardCommands::switchShowBorders},
-        {"mnuShowAll", &StandardCommands::switchShowAll}, {"mnuViewRefresh", &StandardCommands::refresh},
-    };
-    for (const auto &[name, method] : menuCommands)
-        setMenuCommand(QString::fromLatin1(name), [this, method = method] { (m_standard->*method)(); });
-}
-
-void MainWindow::setMenuCommand(const QString &name, std::function<void()> command)
-{
-    m_menuCommands.insert(name, std::move(command));
-}
-
-void MainWindow::onMenuItem(const QString &name)
-{
-    if (const auto command = m_menuCommands.value(name))
-        command();
-    else if (m_menu->isPlaceholder(name))
-        showMessage(MainMenu::placeholderText(name));
+    m_stateSync = new StateSync(this, m_registry, m_commands, this);
+    m_formatting = new FormattingCommands(this, m_registry, m_commands, [this] { refreshTree(); }, this);
+    m_standard = new StandardCommands(this, m_registry, m_commands, this);
+    const QList<QPair<const char *, QString>> views = {
+        {"Normal", ViewMode::Normal}, {"HTML", ViewMode::Html}, {"Preview", ViewMode::Preview}};
+    for (const auto &[id, mode] : views)
+        m_commands->setHandler(QString::fromLatin1(id), [this, mode = mode] { m_views->choose(mode); });
 }
 
 void MainWindow::load()
@@ -398,13 +405,17 @@ void MainWindow::disableToolbar()
     }
     // The combos' holder stays enabled: disabling it would grey the combos for good, while they
     // are disabled and enabled on their own.
-    for (const CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
-        for (QAction *button : bar->buttons())
-            if (!bar->placeholder(button->objectName()))
-                button->setEnabled(false);
-    for (const char *key : {"New", "Open", "Save", "SaveAs", "Download"})
-        m_toolbar2->button(QString::fromLatin1(key))->setEnabled(true);
+    m_commands->showNoDocument();
     QCoreApplication::processEvents();
+}
+
+void MainWindow::enableDocumentCommands() { m_commands->showDocumentOpen(); }
+
+void MainWindow::showViewMode(const QString &mode) { m_commands->showViewMode(mode); }
+
+void MainWindow::setVisualViewsAvailable(bool available)
+{
+    m_commands->setVisualViewsAvailable(available);
 }
 
 void MainWindow::clearToolsPanel() { m_toolsPanel->clearDocumentViews(); }

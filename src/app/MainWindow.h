@@ -14,6 +14,7 @@ class QTimer;
 namespace tesmyr {
 
 class CaretStatus;
+class CommandSet;
 class CommandToolbar;
 class KeyStates;
 class DocumentRegistry;
@@ -88,16 +89,20 @@ public:
     QMdiArea *documentArea() const override { return m_mdi; }
     QTabBar *filesTabs() const override;
     bool isHostMinimized() const override { return isMinimized(); }
-    QAction *toolbarButton(const QString &toolbar, const QString &key) const override;
     void disableToolbar() override;
+    void enableDocumentCommands() override;
+    void showViewMode(const QString &mode) override;
+    void setVisualViewsAvailable(bool available) override;
     void clearToolsPanel() override;
     void showMessage(const QString &text) override;
     void showNote(const QString &text) override;
     // Rebuilds the HTML tree of the active document.
     void refreshTree();
 
-    // Registers the command of a menu item; items without one are shown and do nothing.
-    void setMenuCommand(const QString &name, std::function<void()> command);
+    // Every command of the command table, with its toolbar buttons and menu items.
+    CommandSet *commands() const { return m_commands; }
+    // A toolbar button by toolbar name ("Toolbar1" to "Toolbar3") and key; null if unknown.
+    QAction *toolbarButton(const QString &toolbar, const QString &key) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,9 +111,9 @@ protected:
 private:
     void buildToolbars();
     void buildStyleCombos();
+    void bindCommands();
     void connectMenu();
     void connectCommands();
-    void onMenuItem(const QString &name);
     void saveLayout();
 
     // Each of the four stored values that converts replaces the design value.
@@ -128,11 +133,11 @@ private:
     QComboBox *m_fontCombo = nullptr;
     QComboBox *m_fontSizeCombo = nullptr;
     QTimer *m_memoryTimer = nullptr;
-    QHash<QString, std::function<void()>> m_menuCommands;
     DocumentRegistry *m_registry = nullptr;
     ViewSwitcher *m_views = nullptr;
     CaretStatus *m_caretStatus = nullptr;
     KeyStates *m_keyStates = nullptr;
+    CommandSet *m_commands = nullptr;
     StateSync *m_stateSync = nullptr;
     FormattingCommands *m_formatting = nullptr;
     StandardCommands *m_standard = nullptr;

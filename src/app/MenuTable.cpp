@@ -6,14 +6,14 @@ namespace {
 
 using F = MenuItemSpec;
 
-MenuItemSpec item(const char *name, const char *caption, const char *shortcut = "", int flags = F::None)
+MenuItemSpec item(const char *name, const char *caption, int flags = F::None)
 {
-    return {name, caption, shortcut, flags};
+    return {name, caption, flags};
 }
 
 MenuItemSpec separator(const char *name, int flags = F::None)
 {
-    return {name, "-", "", F::Separator | flags};
+    return {name, "-", F::Separator | flags};
 }
 
 } // namespace
@@ -24,50 +24,50 @@ const QList<MenuSpec> &mainMenuTable()
         {"mnuFile",
          "&File",
          {
-             item("mnuFileNew", "&New", "Ctrl+N"),
-             item("mnuFileOpen", "&Open...", "Ctrl+O"),
-             item("mnuFileClose", "&Close", "", F::Placeholder),
+             item("mnuFileNew", "&New"),
+             item("mnuFileOpen", "&Open..."),
+             item("mnuFileClose", "&Close", F::Placeholder),
              item("mnuFileCloseAll", "Clos&e All"),
              separator("mnuFileBar0"),
-             item("mnuFileSave", "&Save", "Ctrl+S"),
+             item("mnuFileSave", "&Save"),
              item("mnuFileSaveAs", "Save &As..."),
-             item("mnuFileSaveAll", "Save A&ll", "", F::Placeholder),
+             item("mnuFileSaveAll", "Save A&ll", F::Placeholder),
              separator("mnuFileBar1"),
-             item("mnuFileProperties", "Propert&ies", "", F::Placeholder),
+             item("mnuFileProperties", "Propert&ies", F::Placeholder),
              separator("mnuFileBar2"),
              item("mnuFilePageSetup", "Page Set&up..."),
-             item("mnuFilePrintPreview", "Print Pre&view", "", F::Placeholder),
-             item("mnuFilePrint", "&Print...", "Ctrl+P"),
+             item("mnuFilePrintPreview", "Print Pre&view", F::Placeholder),
+             item("mnuFilePrint", "&Print..."),
              separator("mnuFileBar3"),
-             item("mnuFileSend", "Sen&d...", "", F::Placeholder),
+             item("mnuFileSend", "Sen&d...", F::Placeholder),
              separator("mnuFileBar4"),
-             item("mnuFileMRU1", "", "", F::Hidden),
-             item("mnuFileMRU2", "", "", F::Hidden),
-             item("mnuFileMRU3", "", "", F::Hidden),
+             item("mnuFileMRU1", "", F::Hidden),
+             item("mnuFileMRU2", "", F::Hidden),
+             item("mnuFileMRU3", "", F::Hidden),
              separator("mnuFileBar5", F::Hidden),
              item("mnuFileExit", "E&xit"),
          }},
         {"mnuEdit",
          "&Edit",
          {
-             item("mnuEditUndo", "&Undo", "Ctrl+Z"),
-             item("mnuEditRedo", "&Redo", "Ctrl+Y"),
+             item("mnuEditUndo", "&Undo"),
+             item("mnuEditRedo", "&Redo"),
              separator("mnuEditBar0"),
-             item("mnuEditCut", "Cu&t", "Ctrl+X"),
-             item("mnuEditCopy", "&Copy", "Ctrl+C"),
-             item("mnuEditPaste", "&Paste", "Ctrl+V"),
+             item("mnuEditCut", "Cu&t"),
+             item("mnuEditCopy", "&Copy"),
+             item("mnuEditPaste", "&Paste"),
              separator("mnuEditBar2"),
-             item("mnuSelectAll", "Select &All", "Ctrl+A"),
+             item("mnuSelectAll", "Select &All"),
              separator("mnuEditBar3"),
-             item("mnuFind", "Find", "Ctrl+F"),
+             item("mnuFind", "Find"),
              separator("mnuEditBar1"),
          }},
         {"mnuView",
          "&View",
          {
-             item("mnuViewStatusBar", "Status &Bar", "", F::Checkable | F::Checked),
+             item("mnuViewStatusBar", "Status &Bar", F::Checkable | F::Checked),
              separator("mnuView0"),
-             item("mnuToolsWindow", "Tools Window", "", F::Checkable),
+             item("mnuToolsWindow", "Tools Window", F::Checkable),
              separator("mnuView1"),
              item("mnuShowBorders", "Show Borders"),
              item("mnuShowAll", "Document Details"),

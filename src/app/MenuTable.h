@@ -4,7 +4,8 @@
 
 namespace tesmyr {
 
-// The main window's menu bar as data; MenuBuilder makes the widgets from it.
+// The main window's menu bar as data; MainMenu makes the widgets from it. What an item runs,
+// its shortcut and its state belong to its command (CommandTable).
 struct MenuItemSpec
 {
     enum Flag {
@@ -19,7 +20,6 @@ struct MenuItemSpec
 
     const char *name;
     const char *caption;
-    const char *shortcut;
     int flags;
 };
 

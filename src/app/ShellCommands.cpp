@@ -1,5 +1,7 @@
 #include "app/ShellCommands.h"
 
+#include "commands/CommandSet.h"
+
 #include "app/AboutDialog.h"
 #include "app/HelpContents.h"
 #include "app/MainWindow.h"
@@ -15,16 +17,16 @@ ShellCommands::ShellCommands(MainWindow *window) : QObject(window), m_window(win
     const auto arrange = [window](WindowArranger::Arrangement how) {
         return [window, how] { WindowArranger::arrange(window->mdiArea(), how); };
     };
-    window->setMenuCommand(QStringLiteral("mnuWindowCascade"), arrange(WindowArranger::Cascade));
-    window->setMenuCommand(QStringLiteral("mnuWindowTileHorizontal"), arrange(WindowArranger::TileHorizontal));
-    window->setMenuCommand(QStringLiteral("mnuWindowTileVertical"), arrange(WindowArranger::TileVertical));
-    window->setMenuCommand(QStringLiteral("mnuWindowArrangeIcons"), arrange(WindowArranger::ArrangeIcons));
-    window->setMenuCommand(QStringLiteral("mnuWindowNewWindow"), [window] { window->loadNewDoc(); });
-    window->setMenuCommand(QStringLiteral("mnuHelpContents"), [this] { showHelpContents(); });
-    window->setMenuCommand(QStringLiteral("mnuHelpAbout"), [this] { showAbout(); });
-    window->setMenuCommand(QStringLiteral("mnuToolsOptions"), [this] { showOptions(); });
-    window->setMenuCommand(QStringLiteral("mnuViewOptions"), [this] { showOptions(); });
-    window->setMenuCommand(QStringLiteral("mnuViewWebBrowser"), [this] { openWebBrowser(); });
+    window->commands()->setHandler(QStringLiteral("mnuWindowCascade"), arrange(WindowArranger::Cascade));
+    window->commands()->setHandler(QStringLiteral("mnuWindowTileHorizontal"), arrange(WindowArranger::TileHorizontal));
+    window->commands()->setHandler(QStringLiteral("mnuWindowTileVertical"), arrange(WindowArranger::TileVertical));
+    window->commands()->setHandler(QStringLiteral("mnuWindowArrangeIcons"), arrange(WindowArranger::ArrangeIcons));
+    window->commands()->setHandler(QStringLiteral("mnuWindowNewWindow"), [window] { window->loadNewDoc(); });
+    window->commands()->setHandler(QStringLiteral("mnuHelpContents"), [this] { showHelpContents(); });
+    window->commands()->setHandler(QStringLiteral("mnuHelpAbout"), [this] { showAbout(); });
+    window->commands()->setHandler(QStringLiteral("mnuToolsOptions"), [this] { showOptions(); });
+    window->commands()->setHandler(QStringLiteral("mnuViewOptions"), [this] { showOptions(); });
+    window->commands()->setHandler(QStringLiteral("mnuViewWebBrowser"), [this] { openWebBrowser(); });
 }
 
 void ShellCommands::openWebBrowser()

@@ -1,52 +1,27 @@
 #include "commands/FormattingCommands.h"
 
+#include "commands/CommandSet.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 
-#include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QHash>
 #include <QMdiArea>
 
 namespace tesmyr {
 
 namespace C = EditCommand;
 
-namespace {
-
-const QHash<QString, int> &buttonCodes()
-{
-    static const QHash<QString, int> codes = {
-        {QStringLiteral("Bold"), C::Bold},           {QStringLiteral("Italic"), C::Italic},
-        {QStringLiteral("Underline"), C::Underline}, {QStringLiteral("Numbers"), C::OrderList},
-        {QStringLiteral("Bullets"), C::UnorderList}, {QStringLiteral("Outdent"), C::Outdent},
-        {QStringLiteral("Indent"), C::Indent},       {QStringLiteral("LeftJustify"), C::JustifyLeft},
-        {QStringLiteral("Center"), C::JustifyCenter}, {QStringLiteral("RightJustify"), C::JustifyRight},
-    };
-    return codes;
-}
-
-const QHash<QString, QString> &pageCommands()
-{
-    static const QHash<QString, QString> identifiers = {
-        {QStringLiteral("JustifyFull"), QStringLiteral("JustifyFull")},
-        {QStringLiteral("SuperScript"), QStringLiteral("Superscript")},
-        {QStringLiteral("SubScript"), QStringLiteral("Subscript")},
-        {QStringLiteral("StrikeThrough"), QStringLiteral("StrikeThrough")},
-    };
-    return identifiers;
-}
-
-} // namespace
-
 FormattingCommands::FormattingCommands(DocumentHost *host, DocumentRegistry *registry,
-                                       std::function<void()> refreshTree, QObject *parent)
+                                       CommandSet *commands, std::function<void()> refreshTree,
+                                       QObject *parent)
     : QObject(parent), m_host(host), m_refreshTree(std::move(refreshTree))
 {
+    commands->setHandler(QStringLiteral("Color"), [this] { colorCommand(C::SetForeColor); });
+    commands->setHandler(QStringLiteral("BackColor"), [this] { colorCommand(C::SetBackColor); });
     m_chooseColor = [this]() -> std::optional<QColor> {
         const QColor color = QColorDialog::getColor(Qt::black, m_host->documentArea()->window());
         return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
@@ -66,48 +41,6 @@ HtmlEditor *FormattingCommands::activeEditor() const
 {
     DocumentWindow *window = m_host->activeDocument();
     return window ? window->htmlEditor() : nullptr;
-}
-
-void FormattingCommands::onButton(const QString &key)
-{
-    if (buttonCodes().contains(key)) {
-        execAndUpdateToolbarButton1(key, buttonCodes().value(key));
-        if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key))
-            if (auto *bar = qobject_cast<QWidget *>(button->parent()))
-                bar->repaint();
-    } else if (pageCommands().contains(key)) {
-        execAndUpdateToolbarButton11(key, pageCommands().value(key));
-    } else if (key == QLatin1String("Color")) {
-        colorCommand(C::SetForeColor);
-    } else if (key == QLatin1String("BackColor")) {
-        colorCommand(C::SetBackColor);
-    }
-}
-
-void FormattingCommands::execAndUpdateToolbarButton1(const QString &key, int code)
-{
-    HtmlEditor *editor = activeEditor();
-    if (code == 0 || !editor)
-        return;
-    editor->execCommand(code, C::DontPromptUser);
-    if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key)) {
-        button->setCheckable(true);
-        button->setChecked(editor->queryStatus(code) == C::Latched);
-    }
-}
-
-void FormattingCommands::execAndUpdateToolbarButton11(const QString &key, const QString &identifier)
-{
-    HtmlEditor *editor = activeEditor();
-    QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key);
-    if (key.isEmpty() || identifier.isEmpty() || !editor)
-        return;
-    editor->pageExecCommand(identifier);
-    if (button) {
-        button->setEnabled(editor->queryCommandEnabled(identifier));
-        button->setCheckable(true);
-        button->setChecked(editor->queryCommandValue(identifier).toBool());
-    }
 }
 
 quint32 FormattingCommands::bgrOf(const QColor &color)

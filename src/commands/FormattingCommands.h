@@ -7,25 +7,23 @@
 
 namespace tesmyr {
 
+class CommandSet;
 class DocumentHost;
 class DocumentRegistry;
 class DocumentWindow;
 class HtmlEditor;
 
-// The formatting toolbar and its three combo boxes: each button sends one command to the
-// active visual editor and shows its own pressed state at once.
+// The colour commands and the three combo boxes of the formatting toolbar (its other buttons
+// are rows of the command table).
 class FormattingCommands : public QObject
 {
     Q_OBJECT
 public:
     using ColorChooser = std::function<std::optional<QColor>()>;
 
-    FormattingCommands(DocumentHost *host, DocumentRegistry *registry, std::function<void()> refreshTree,
-                       QObject *parent = nullptr);
+    FormattingCommands(DocumentHost *host, DocumentRegistry *registry, CommandSet *commands,
+                       std::function<void()> refreshTree, QObject *parent = nullptr);
 
-    void onButton(const QString &key);
-    void execAndUpdateToolbarButton1(const QString &key, int code);
-    void execAndUpdateToolbarButton11(const QString &key, const QString &identifier);
     void colorCommand(int code);
     // Replaces the colour dialog, for tests and for callers that know the colour.
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }

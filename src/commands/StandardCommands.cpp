@@ -1,5 +1,6 @@
 #include "commands/StandardCommands.h"
 
+#include "commands/CommandSet.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
@@ -10,7 +11,6 @@
 #include "documents/EditorPreferences.h"
 #include "documents/ViewMode.h"
 
-#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
@@ -20,9 +20,28 @@ namespace tesmyr {
 
 namespace C = EditCommand;
 
-StandardCommands::StandardCommands(DocumentHost *host, DocumentRegistry *registry, QObject *parent)
-    : QObject(parent), m_host(host), m_registry(registry)
+StandardCommands::StandardCommands(DocumentHost *host, DocumentRegistry *registry,
+                                   CommandSet *commands, QObject *parent)
+    : QObject(parent), m_host(host), m_registry(registry), m_commands(commands)
 {
+    const QList<QPair<const char *, void (StandardCommands::*)()>> handlers = {
+        {"Undo", &StandardCommands::undo},
+        {"Redo", &StandardCommands::redo},
+        {"Cut", &StandardCommands::cut},
+        {"Copy", &StandardCommands::copy},
+        {"Paste", &StandardCommands::paste},
+        {"mnuSelectAll", &StandardCommands::selectAll},
+        {"mnuFileCloseAll", &StandardCommands::closeAll},
+        {"mnuFilePageSetup", &StandardCommands::pageSetup},
+        {"Print", &StandardCommands::print},
+        {"ShowBorders", &StandardCommands::switchShowBorders},
+        {"ShowAll", &StandardCommands::switchShowAll},
+        {"SnapToGrid", &StandardCommands::switchSnapToGrid},
+        {"Refresh", &StandardCommands::refresh},
+        {"Stop", &StandardCommands::stop},
+    };
+    for (const auto &[id, method] : handlers)
+        commands->setHandler(QString::fromLatin1(id), [this, method = method] { (this->*method)(); });
 }
 
 StandardCommands::~StandardCommands() = default;
@@ -45,30 +64,6 @@ void StandardCommands::execOnActive(int code)
         editor->execCommand(code, C::DoDefault);
 }
 
-void StandardCommands::onButton(const QString &key)
-{
-    static const QHash<QString, int> editorCommands = {
-        {QStringLiteral("Find"), C::FindText},   {QStringLiteral("Cut"), C::Cut},
-        {QStringLiteral("Copy"), C::Copy},       {QStringLiteral("Paste"), C::Paste},
-        {QStringLiteral("Undo"), C::Undo},       {QStringLiteral("Redo"), C::Redo},
-        {QStringLiteral("Image"), C::Image},     {QStringLiteral("Hyperlink"), C::Hyperlink},
-        {QStringLiteral("Properties"), C::Properties},
-    };
-    if (editorCommands.contains(key))
-        execOnActive(editorCommands.value(key));
-    else if (key == QLatin1String("Print"))
-        print();
-    else if (key == QLatin1String("ShowAll"))
-        switchShowAll();
-    else if (key == QLatin1String("ShowBorders"))
-        switchShowBorders();
-    else if (key == QLatin1String("Table") && m_insertTable)
-        m_insertTable();
-    else if (key == QLatin1String("Form") && m_insertForm)
-        m_insertForm();
-    // "View" and "SpellCheck" have nothing to run: no browser preview or spell checker yet.
-}
-
 void StandardCommands::configDhtmlEditBehaviour(HtmlEditor *editor)
 {
     if (!editor)
@@ -83,10 +78,7 @@ void StandardCommands::switchShowAll()
     p.showDetails = !p.showDetails;
     if (HtmlEditor *editor = activeEditor())
         editor->setShowDetails(p.showDetails);
-    if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar2"), QStringLiteral("ShowAll"))) {
-        button->setCheckable(true);
-        button->setChecked(p.showDetails);
-    }
+    m_commands->setPressed(QStringLiteral("ShowAll"), p.showDetails);
     Settings::writeBoolean(QStringLiteral("DhtmlShowAll"), p.showDetails);
 }
 
@@ -96,11 +88,19 @@ void StandardCommands::switchShowBorders()
     p.showBorders = !p.showBorders;
     if (HtmlEditor *editor = activeEditor())
         editor->setShowBorders(p.showBorders);
-    if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar2"), QStringLiteral("ShowBorders"))) {
-        button->setCheckable(true);
-        button->setChecked(p.showBorders);
-    }
+    m_commands->setPressed(QStringLiteral("ShowBorders"), p.showBorders);
     Settings::writeBoolean(QStringLiteral("DhtmlShowBorders"), p.showBorders);
+}
+
+void StandardCommands::switchSnapToGrid()
+{
+    // Other open windows keep their editor's own setting; windows opened later take the flag.
+    EditorPreferences &p = EditorPreferences::current();
+    p.snapToGrid = !p.snapToGrid;
+    if (HtmlEditor *editor = activeEditor())
+        editor->setSnapToGrid(p.snapToGrid);
+    m_commands->setPressed(QStringLiteral("SnapToGrid"), p.snapToGrid);
+    Settings::writeBoolean(QStringLiteral("DhtmlSnapToGrid"), p.snapToGrid);
 }
 
 // Edit commands act on the source editor while the HTML view is shown, else on the page.
@@ -142,6 +142,12 @@ void StandardCommands::pageSetup()
 void StandardCommands::closeAll()
 {
     m_host->documentArea()->closeAllSubWindows();
+}
+
+void StandardCommands::stop()
+{
+    if (HtmlEditor *editor = activeEditor())
+        editor->stop();
 }
 
 void StandardCommands::refresh()

@@ -8,25 +8,26 @@ class QPrinter;
 
 namespace tesmyr {
 
+class CommandSet;
 class DocumentHost;
 class DocumentRegistry;
 class DocumentWindow;
 class HtmlEditor;
 class SourceEditor;
 
-// The standard toolbar's editing commands (clipboard, undo, find, insertion dialogs, print,
-// the two view switches) and the Edit, File and View menu items that do the same.
+// The handlers of the standard editing commands (clipboard, undo, print, the shared view
+// preferences, refresh and stop).
 class StandardCommands : public QObject
 {
     Q_OBJECT
 public:
-    StandardCommands(DocumentHost *host, DocumentRegistry *registry, QObject *parent = nullptr);
+    StandardCommands(DocumentHost *host, DocumentRegistry *registry, CommandSet *commands,
+                     QObject *parent = nullptr);
     ~StandardCommands() override;
-
-    void onButton(const QString &key);
 
     void switchShowAll();
     void switchShowBorders();
+    void switchSnapToGrid();
     // Turns on live resizing and multiple selection in a visual editor.
     static void configDhtmlEditBehaviour(HtmlEditor *editor);
 
@@ -43,10 +44,8 @@ public:
     void closeAll();
     // Reloads the visual editor; the source view keeps its text as it is.
     void refresh();
-
-    // Filled by the table and form insertion commands.
-    void setInsertTable(std::function<void()> command) { m_insertTable = std::move(command); }
-    void setInsertForm(std::function<void()> command) { m_insertForm = std::move(command); }
+    // Stops a page that is still loading.
+    void stop();
 
 private:
     HtmlEditor *activeEditor() const;
@@ -56,9 +55,8 @@ private:
 
     DocumentHost *m_host;
     DocumentRegistry *m_registry;
+    CommandSet *m_commands;
     std::unique_ptr<QPrinter> m_printer;
-    std::function<void()> m_insertTable;
-    std::function<void()> m_insertForm;
 };
 
 } // namespace tesmyr

@@ -1,12 +1,13 @@
 #include "commands/StateSync.h"
 
+#include "commands/CommandSet.h"
+
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -14,55 +15,9 @@ namespace tesmyr {
 
 namespace C = EditCommand;
 
-namespace {
-
-struct ButtonCommand
-{
-    const char *key;
-    int code;
-};
-
-const ButtonCommand formattingButtons[] = {
-    {"Bold", C::Bold},          {"Italic", C::Italic},        {"Underline", C::Underline},
-    {"Numbers", C::OrderList},  {"Bullets", C::UnorderList},  {"Outdent", C::Outdent},
-    {"Indent", C::Indent},      {"LeftJustify", C::JustifyLeft}, {"Center", C::JustifyCenter},
-    {"RightJustify", C::JustifyRight},
-};
-
-const char *const pageCommandButtons[] = {"JustifyFull", "SuperScript", "SubScript", "StrikeThrough"};
-
-const ButtonCommand colourButtons[] = {{"Color", C::SetForeColor}, {"BackColor", C::SetBackColor}};
-
-const ButtonCommand standardButtons[] = {
-    {"Undo", C::Undo},           {"Redo", C::Redo},   {"Copy", C::Copy},        {"Cut", C::Cut},
-    {"Paste", C::Paste},         {"Hyperlink", C::Hyperlink}, {"Image", C::Image}, {"Table", C::InsertTable},
-    {"Find", C::FindText},       {"Properties", C::Properties},
-};
-
-const ButtonCommand viewsButtons[] = {
-    {"InsertRows", C::InsertRow},       {"InsertColumns", C::InsertCol},     {"InsertCells", C::InsertCell},
-    {"DeleteCells", C::DeleteCells},    {"DeleteColumns", C::DeleteCols},    {"DeleteRows", C::DeleteRows},
-    {"MergeCells", C::MergeCells},      {"SplitCells", C::SplitCell},        {"PositionAbsolutely", C::MakeAbsolute},
-    {"BringForward", C::BringForward},  {"SendBackward", C::SendBackward},   {"BringToFront", C::BringToFront},
-    {"SendToBack", C::SendToBack},      {"BringAboveText", C::BringAboveText}, {"SendBelowText", C::SendBelowText},
-};
-
-// Buttons that work on any open document, whatever its selection.
-const char *const alwaysWithDocument[][2] = {
-    {"Toolbar2", "Print"}, {"Toolbar2", "View"}, {"Toolbar2", "SpellCheck"},
-    {"Toolbar3", "Refresh"}, {"Toolbar3", "Stop"},
-};
-
-void setPressed(QAction *button, bool pressed)
-{
-    button->setCheckable(true);
-    button->setChecked(pressed);
-}
-
-} // namespace
-
-StateSync::StateSync(DocumentHost *host, DocumentRegistry *registry, QObject *parent)
-    : QObject(parent), m_host(host)
+StateSync::StateSync(DocumentHost *host, DocumentRegistry *registry, CommandSet *commands,
+                     QObject *parent)
+    : QObject(parent), m_host(host), m_commands(commands)
 {
     connect(registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
         HtmlEditor *editor = window->htmlEditor();
@@ -74,46 +29,6 @@ HtmlEditor *StateSync::activeEditor() const
 {
     DocumentWindow *window = m_host->activeDocument();
     return window ? window->htmlEditor() : nullptr;
-}
-
-void StateSync::updateToolbarButton1(const QString &key, int code)
-{
-    HtmlEditor *editor = activeEditor();
-    QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key);
-    if (!editor || !button)
-        return;
-    const int status = editor->queryStatus(code);
-    button->setEnabled(C::isEnabled(status));
-    setPressed(button, status == C::Latched);
-}
-
-void StateSync::updateEnabledOnly(const QString &toolbar, const QString &key, int code)
-{
-    HtmlEditor *editor = activeEditor();
-    QAction *button = m_host->toolbarButton(toolbar, key);
-    if (!editor || !button)
-        return;
-    button->setEnabled(C::isEnabled(editor->queryStatus(code)));
-}
-
-void StateSync::updateToolbarButton2(const QString &key, int code)
-{
-    updateEnabledOnly(QStringLiteral("Toolbar2"), key, code);
-}
-
-void StateSync::updateToolbarButton3(const QString &key, int code)
-{
-    updateEnabledOnly(QStringLiteral("Toolbar3"), key, code);
-}
-
-void StateSync::updateToolbarButton11(const QString &key, const QString &identifier)
-{
-    QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar1"), key);
-    if (key.isEmpty() || identifier.isEmpty() || !button)
-        return;
-    HtmlEditor *editor = activeEditor();
-    button->setEnabled(editor && editor->queryCommandEnabled(identifier));
-    setPressed(button, editor && editor->queryCommandValue(identifier).toBool());
 }
 
 void StateSync::showComboText(QComboBox *combo, const QString &text)
@@ -160,30 +75,14 @@ void StateSync::updateFontCombos()
 
 void StateSync::refresh(HtmlEditor *raising)
 {
-    for (const ButtonCommand &b : formattingButtons)
-        updateToolbarButton1(QString::fromLatin1(b.key), b.code);
-    for (const char *key : pageCommandButtons)
-        updateToolbarButton11(QString::fromLatin1(key), QString::fromLatin1(key));
-    for (const ButtonCommand &b : colourButtons)
-        updateToolbarButton1(QString::fromLatin1(b.key), b.code);
+    // Commands follow the active window; the style text and the view switches follow the
+    // window that raised the change.
+    HtmlEditor *active = activeEditor();
     updateFontCombos();
     if (raising && C::isEnabled(raising->queryStatus(C::GetBlockFmt)))
         if (QComboBox *style = m_host->combo(QStringLiteral("StyleCombo")))
             showComboText(style, raising->execCommand(C::GetBlockFmt).toString());
-    for (const ButtonCommand &b : standardButtons)
-        updateToolbarButton2(QString::fromLatin1(b.key), b.code);
-    if (raising) {
-        if (QAction *borders = m_host->toolbarButton(QStringLiteral("Toolbar2"), QStringLiteral("ShowBorders")))
-            setPressed(borders, raising->showBorders());
-        if (QAction *details = m_host->toolbarButton(QStringLiteral("Toolbar2"), QStringLiteral("ShowAll")))
-            setPressed(details, raising->showDetails());
-    }
-    for (const ButtonCommand &b : viewsButtons)
-        updateToolbarButton3(QString::fromLatin1(b.key), b.code);
-    const bool anyDocument = m_host->activeDocument() != nullptr;
-    for (const auto &[toolbar, key] : alwaysWithDocument)
-        if (QAction *button = m_host->toolbarButton(QString::fromLatin1(toolbar), QString::fromLatin1(key)))
-            button->setEnabled(anyDocument);
+    m_commands->refresh(active, raising);
 }
 
 } // namespace tesmyr

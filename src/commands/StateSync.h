@@ -6,25 +6,22 @@ class QComboBox;
 
 namespace tesmyr {
 
+class CommandSet;
 class DocumentHost;
 class DocumentRegistry;
 class HtmlEditor;
 
-// Keeps the toolbar buttons and the three combo boxes in step with the active document's
-// visual editor: after every DisplayChanged every command's status is read again.
+// Keeps the commands and the three combo boxes in step with the active document's visual
+// editor: after every DisplayChanged every command's status is read again.
 class StateSync : public QObject
 {
     Q_OBJECT
 public:
-    StateSync(DocumentHost *host, DocumentRegistry *registry, QObject *parent = nullptr);
+    StateSync(DocumentHost *host, DocumentRegistry *registry, CommandSet *commands,
+              QObject *parent = nullptr);
 
     // The whole refresh, for a DisplayChanged raised by `raising`.
     void refresh(HtmlEditor *raising);
-
-    void updateToolbarButton1(const QString &key, int code);
-    void updateToolbarButton2(const QString &key, int code);
-    void updateToolbarButton3(const QString &key, int code);
-    void updateToolbarButton11(const QString &key, const QString &identifier);
     void updateFontCombos();
 
     // Writes a combo's text without running its command, and only when it changes.
@@ -32,10 +29,10 @@ public:
 
 private:
     HtmlEditor *activeEditor() const;
-    void updateEnabledOnly(const QString &toolbar, const QString &key, int code);
     bool updateCombo(const QString &name, int code);
 
     DocumentHost *m_host;
+    CommandSet *m_commands;
 };
 
 } // namespace tesmyr

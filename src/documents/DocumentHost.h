@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QAction;
 class QComboBox;
 class QMdiArea;
 class QTabBar;
@@ -21,14 +20,18 @@ public:
     virtual QMdiArea *documentArea() const = 0;
     virtual QTabBar *filesTabs() const = 0;
     virtual bool isHostMinimized() const = 0;
-    // A toolbar button by toolbar name ("Toolbar1" to "Toolbar3") and key; null if unknown.
-    virtual QAction *toolbarButton(const QString &toolbar, const QString &key) const = 0;
     // "StyleCombo", "FontCombo" or "FontSizeCombo"; null if unknown.
     virtual QComboBox *combo(const QString &name) const = 0;
     // The active document window, or null.
     virtual DocumentWindow *activeDocument() const = 0;
-    // The no-document state of the toolbars.
+    // The commands of the no-document state (also while a document loads or saves).
     virtual void disableToolbar() = 0;
+    // A document finished loading: its commands are available.
+    virtual void enableDocumentCommands() = 0;
+    // The view the active document shows (a ViewMode).
+    virtual void showViewMode(const QString &mode) = 0;
+    // Whether the active document has the visual and preview views (web pages do).
+    virtual void setVisualViewsAvailable(bool available) = 0;
     // Empties the HTML tree and the tag properties list.
     virtual void clearToolsPanel() = 0;
     virtual void showMessage(const QString &text) = 0;

@@ -7,7 +7,6 @@
 #include "documents/DocumentWindow.h"
 #include "documents/ViewMode.h"
 
-#include <QAction>
 #include <QPointer>
 #include <QTabBar>
 
@@ -122,13 +121,7 @@ void DocumentTracker::applyViewButtons(int number)
     const TrackedDocument *tracked = document(number);
     if (!tracked)
         return;
-    QAction *html = m_host->toolbarButton(QStringLiteral("Toolbar3"), QStringLiteral("HTML"));
-    // A page's visual buttons follow the source button, which the toolbar reset also covers.
-    const bool visualAvailable = tracked->kind == DocumentKind::Page && html && html->isEnabled();
-    for (const char *key : {"Normal", "Preview"})
-        if (QAction *button =
-                m_host->toolbarButton(QStringLiteral("Toolbar3"), QString::fromLatin1(key)))
-            button->setEnabled(visualAvailable);
+    m_host->setVisualViewsAvailable(tracked->kind == DocumentKind::Page);
 }
 
 } // namespace tesmyr

@@ -7,7 +7,6 @@
 #include "documents/DocumentHost.h"
 #include "documents/EditorPreferences.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -159,33 +158,7 @@ void DocumentWindow::configureEditors()
 
 void DocumentWindow::enableDocumentButtons()
 {
-    const auto enable = [this](const char *toolbar, const QStringList &keys) {
-        for (const QString &key : keys)
-            if (QAction *button = m_host->toolbarButton(QString::fromLatin1(toolbar), key))
-                button->setEnabled(true);
-    };
-    enable("Toolbar2", {QStringLiteral("Save"), QStringLiteral("SaveAs"), QStringLiteral("ShowAll"),
-                        QStringLiteral("ShowBorders")});
-    enable("Toolbar3", {QStringLiteral("SnapToGrid"), QStringLiteral("Normal"), QStringLiteral("HTML"),
-                        QStringLiteral("Preview")});
-    if (QAction *normal = m_host->toolbarButton(QStringLiteral("Toolbar3"), QStringLiteral("Normal")))
-        normal->setChecked(true);
-    enable("Toolbar2", {QStringLiteral("Form")});
-    enable("Toolbar3", {QStringLiteral("Textbox"), QStringLiteral("Textarea"), QStringLiteral("Checkbox"),
-                        QStringLiteral("OptionButton"), QStringLiteral("ListBox"), QStringLiteral("DropDownBox"),
-                        QStringLiteral("PushButton"), QStringLiteral("HiddenData"), QStringLiteral("Password"),
-                        QStringLiteral("SubmitButton"), QStringLiteral("ResetButton"),
-                        QStringLiteral("ImageButton")});
-    const EditorPreferences &p = EditorPreferences::current();
-    const auto press = [this](const char *toolbar, const char *key, bool pressed) {
-        if (QAction *button = m_host->toolbarButton(QString::fromLatin1(toolbar), QString::fromLatin1(key))) {
-            button->setCheckable(true);
-            button->setChecked(pressed);
-        }
-    };
-    press("Toolbar2", "ShowAll", p.showDetails);
-    press("Toolbar2", "ShowBorders", p.showBorders);
-    press("Toolbar3", "SnapToGrid", p.snapToGrid);
+    m_host->enableDocumentCommands();
 }
 
 void DocumentWindow::writeWindowState()

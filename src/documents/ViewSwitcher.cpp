@@ -7,7 +7,6 @@
 #include "documents/DocumentWindow.h"
 #include "documents/ViewMode.h"
 
-#include <QAction>
 #include <QPointer>
 
 namespace tesmyr {
@@ -34,14 +33,7 @@ void ViewSwitcher::choose(const QString &mode)
 
 void ViewSwitcher::showModeButtons(const QString &mode)
 {
-    const QList<QPair<QString, QString>> buttons = {
-        {QStringLiteral("Normal"), ViewMode::Normal},
-        {QStringLiteral("HTML"), ViewMode::Html},
-        {QStringLiteral("Preview"), ViewMode::Preview},
-    };
-    for (const auto &[key, buttonMode] : buttons)
-        if (QAction *button = m_host->toolbarButton(QStringLiteral("Toolbar3"), key))
-            button->setChecked(buttonMode == mode);
+    m_host->showViewMode(mode);
 }
 
 bool ViewSwitcher::switchToNormal(DocumentWindow *window)

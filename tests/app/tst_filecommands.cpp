@@ -413,6 +413,10 @@ private slots:
         // The toolbars come back after the attempt.
         QVERIFY(w->toolbar3()->button("HTML")->isEnabled());
         QVERIFY(w->toolbar2()->button("ShowBorders")->isEnabled());
+        // So do the editor's own commands and the combos, without waiting for a keystroke.
+        QVERIFY(w->toolbar1()->button("Bold")->isEnabled());
+        QVERIFY(w->mainMenu()->item("mnuBold")->isEnabled());
+        QVERIFY(w->fontSizeCombo()->isEnabled());
     }
 
     void saveAsThenSave()

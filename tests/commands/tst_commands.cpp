@@ -1,6 +1,8 @@
 #include "app/CommandToolbar.h"
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
+#include "commands/CommandSet.h"
+#include "commands/CommandTable.h"
 #include "commands/FormattingCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -276,6 +279,107 @@ private slots:
         QTRY_COMPARE(m_window->registry()->count(), 0);
         for (const auto &[toolbar, key] : {std::pair{"Toolbar2", "Print"}, {"Toolbar3", "Refresh"}})
             QVERIFY2(!button(toolbar, key)->isEnabled(), key);
+    }
+
+    // A command's menu item, toolbar button and drop-down entry are one command: enabled and
+    // pressed alike, whatever the situation, also after its menu opened.
+    void placesOfACommandAgree_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("no document") << "none";
+        QTest::newRow("caret in plain text") << "text";
+        QTest::newRow("caret in a table cell") << "cell";
+        QTest::newRow("bold text selected") << "bold";
+    }
+
+    void placesOfACommandAgree()
+    {
+        QFETCH(QString, situation);
+        start();
+        if (situation == "none") {
+            m_window->registry()->window(1)->close();
+            QTRY_COMPARE(m_window->registry()->count(), 0);
+        } else {
+            load(editor(), pageHtml("<p><b>bold</b> plain text</p>"
+                                    "<table border=\"1\"><tr><td>cell one</td><td>two</td></tr></table>"));
+            const int start = situation == "cell" ? 18 : situation == "bold" ? 0 : 7;
+            select(editor(), start, situation == "bold" ? 4 : start);
+            QVERIFY(button("Toolbar1", "Bold")->isEnabled());
+        }
+        for (const char *menu : {"mnuTable", "mnuPosition", "mnuEdit", "mnuFormat"}) {
+            QMenu *opened = m_window->mainMenu()->menu(menu);
+            QMetaObject::invokeMethod(opened, "aboutToShow");
+        }
+        int compared = 0;
+        for (const CommandRow &row : CommandTable::rows()) {
+            const QList<QAction *> places = m_window->commands()->places(row.id);
+            for (QAction *place : places) {
+                QVERIFY2(place->isEnabled() == places.first()->isEnabled(),
+                         qPrintable(QString("%1: %2").arg(row.id, place->objectName())));
+                QVERIFY2(place->isChecked() == places.first()->isChecked(),
+                         qPrintable(QString("%1: %2").arg(row.id, place->objectName())));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 100);
+        // The Edit, Table and Position menus in particular, by name.
+        const QList<std::pair<const char *, const char *>> pairs = {
+            {"Undo", "mnuEditUndo"},       {"Redo", "mnuEditRedo"},         {"Cut", "mnuEditCut"},
+            {"Copy", "mnuEditCopy"},       {"Paste", "mnuEditPaste"},       {"InsertRows", "mnuInsertRows"},
+            {"InsertColumns", "mnuInsertColumns"}, {"InsertCells", "mnuInsertCells"},
+            {"DeleteCells", "mnuDeleteCell"}, {"DeleteRows", "mnuDeleteRows"},
+            {"DeleteColumns", "mnuDeleteColumns"}, {"MergeCells", "mnuMergeCells"},
+            {"SplitCells", "mnuSplitCells"}, {"PositionAbsolutely", "mnuPositionAbsolutly"},
+            {"BringForward", "mnuBringForward"}, {"SendBackward", "mnuSendBackward"},
+            {"BringToFront", "mnuBringToFront"}, {"SendToBack", "mnuSendToBack"},
+            {"BringAboveText", "mnuBringAboveText"}, {"SendBelowText", "mnuSendBelowText"},
+            {"SnapToGrid", "mnuSnapToGrid"}, {"Bold", "mnuBold"}};
+        for (const auto &[key, item] : pairs) {
+            QAction *bar = m_window->toolbarButton(CommandTable::find(key)->toolbar, key);
+            QAction *menuItem = m_window->mainMenu()->item(item);
+            QVERIFY2(bar->isEnabled() == menuItem->isEnabled(), key);
+            QVERIFY2(bar->isChecked() == menuItem->isChecked(), key);
+        }
+        const bool editing = situation != "none";
+        QCOMPARE(m_window->mainMenu()->item("mnuBold")->isEnabled(), editing);
+        QCOMPARE(m_window->mainMenu()->item("mnuBold")->isChecked(), situation == "bold");
+        // What the editor reports decides, not the menu: the table commands follow its status.
+        const bool rowsAvailable = editing && editor()->queryStatus(C::InsertRow) >= C::Enabled;
+        QCOMPARE(m_window->mainMenu()->item("mnuInsertRows")->isEnabled(), rowsAvailable);
+        if (situation != "cell")
+            QVERIFY(!m_window->mainMenu()->item("mnuMergeCells")->isEnabled());
+    }
+
+    // A menu item runs its command once, exactly as its button does.
+    void menuItemRunsTheButtonsCommand()
+    {
+        start();
+        load(editor(), pageHtml("<p>hello world</p>"));
+        select(editor(), 0, 5);
+        m_window->mainMenu()->item("mnuBold")->trigger();
+        QVERIFY(editor()->documentHtml().contains("<b>hello</b>"));
+        QVERIFY(button("Toolbar1", "Bold")->isChecked());
+        QVERIFY(m_window->mainMenu()->item("mnuBold")->isChecked());
+        button("Toolbar1", "Bold")->trigger();
+        QVERIFY(!editor()->documentHtml().contains("<b>"));
+        QVERIFY(!m_window->mainMenu()->item("mnuBold")->isChecked());
+    }
+
+    // Snap to grid from the button or the menu: the flag, both places and the stored value.
+    void snapToGridTwiceEndsAsItBegan()
+    {
+        start();
+        QAction *snap = button("Toolbar3", "SnapToGrid");
+        QAction *item = m_window->mainMenu()->item("mnuSnapToGrid");
+        QVERIFY(!snap->isChecked());
+        snap->trigger();
+        QVERIFY(editor()->snapToGrid());
+        QVERIFY(snap->isChecked() && item->isChecked());
+        QCOMPARE(settingsStore().value("Settings/DhtmlSnapToGrid").toString(), QString("True"));
+        item->trigger();
+        QVERIFY(!editor()->snapToGrid());
+        QVERIFY(!snap->isChecked() && !item->isChecked());
+        QCOMPARE(settingsStore().value("Settings/DhtmlSnapToGrid").toString(), QString("False"));
     }
 
     void placeholderMessages_data()

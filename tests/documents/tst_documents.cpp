@@ -157,11 +157,12 @@ private slots:
         QTRY_COMPARE(w->registry()->count(), 0);
         QCOMPARE(w->filesTabs()->count(), 0);
         const QStringList enabled = {"New", "Open", "Save", "SaveAs", "Download"};
-        // The combos' holder is left alone; the combos themselves are checked below.
+        // The combos' holder is left alone; the combos themselves are checked below. Separators
+        // are no commands.
         for (const CommandToolbar *bar : {w->toolbar1(), w->toolbar2(), w->toolbar3()})
             for (QAction *button : bar->buttons())
-                if (!bar->placeholder(button->objectName()))
-                    QCOMPARE(button->isEnabled(), bar == w->toolbar2() && enabled.contains(button->objectName()));
+                if (!bar->placeholder(button->objectName()) && !button->isSeparator())
+                    QVERIFY2(button->isEnabled() == (bar == w->toolbar2() && enabled.contains(button->objectName())), qPrintable(button->objectName()));
         for (QComboBox *combo : {w->styleCombo(), w->fontCombo(), w->fontSizeCombo()}) {
             QVERIFY(!combo->isEnabled());
             QVERIFY(combo->currentText().isEmpty());

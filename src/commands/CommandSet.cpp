@@ -1,0 +1,194 @@
+#include "commands/CommandSet.h"
+
+#include "components/EditCommand.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentWindow.h"
+#include "documents/EditorPreferences.h"
+#include "documents/ViewMode.h"
+
+#include <QAction>
+
+namespace tesmyr {
+
+namespace C = EditCommand;
+using S = CommandStatus;
+
+CommandSet::CommandSet(DocumentHost *host, QObject *parent) : QObject(parent), m_host(host) {}
+
+void CommandSet::bind(const QString &id, QAction *action)
+{
+    if (!action || !CommandTable::find(id))
+        return;
+    m_places[id].append(action);
+    connect(action, &QAction::triggered, this, [this, id] { run(id); });
+}
+
+void CommandSet::setHandler(const QString &id, std::function<void()> handler)
+{
+    m_handlers.insert(id, std::move(handler));
+}
+
+void CommandSet::run(const QString &id)
+{
+    if (const CommandRow *row = CommandTable::find(id))
+        runRow(*row);
+}
+
+HtmlEditor *CommandSet::activeEditor() const
+{
+    DocumentWindow *window = m_host->activeDocument();
+    return window ? window->htmlEditor() : nullptr;
+}
+
+void CommandSet::runRow(const CommandRow &row)
+{
+    const QString id = QString::fromLatin1(row.id);
+    HtmlEditor *editor = activeEditor();
+    switch (row.run) {
+    case CommandRun::Handler:
+        if (const auto handler = m_handlers.value(id))
+            handler();
+        return;
+    case CommandRun::Code:
+        // The status is read again at the click: a command that became unavailable since
+        // the last refresh is not sent.
+        if (editor && C::isEnabled(editor->queryStatus(row.code)))
+            editor->execCommand(row.code, C::DoDefault);
+        return;
+    case CommandRun::Toggle:
+        if (!editor)
+            return;
+        editor->execCommand(row.code, C::DontPromptUser);
+        setPressed(id, editor->queryStatus(row.code) == C::Latched);
+        return;
+    case CommandRun::PageCommand: {
+        if (!editor)
+            return;
+        const QString command = QString::fromLatin1(row.pageCommand);
+        editor->pageExecCommand(command);
+        setEnabled(id, editor->queryCommandEnabled(command));
+        setPressed(id, editor->queryCommandValue(command).toBool());
+        return;
+    }
+    }
+}
+
+void CommandSet::setEnabled(const QString &id, bool enabled)
+{
+    for (QAction *action : m_places.value(id))
+        action->setEnabled(enabled);
+}
+
+void CommandSet::setPressed(const QString &id, bool pressed)
+{
+    for (QAction *action : m_places.value(id)) {
+        action->setCheckable(true);
+        action->setChecked(pressed);
+    }
+}
+
+bool CommandSet::isEnabled(const QString &id) const
+{
+    const QList<QAction *> places = m_places.value(id);
+    return !places.isEmpty() && places.constFirst()->isEnabled();
+}
+
+bool CommandSet::isPressed(const QString &id) const
+{
+    const QList<QAction *> places = m_places.value(id);
+    return !places.isEmpty() && places.constFirst()->isChecked();
+}
+
+void CommandSet::showNoDocument()
+{
+    for (const CommandRow &row : CommandTable::rows())
+        setEnabled(QString::fromLatin1(row.id), row.status == S::Always);
+}
+
+void CommandSet::showDocumentOpen()
+{
+    const EditorPreferences &preferences = EditorPreferences::current();
+    for (const CommandRow &row : CommandTable::rows()) {
+        const QString id = QString::fromLatin1(row.id);
+        switch (row.status) {
+        case S::WithDocument:
+        case S::View:
+            setEnabled(id, true);
+            break;
+        case S::ShowBorders:
+            setEnabled(id, true);
+            setPressed(id, preferences.showBorders);
+            break;
+        case S::ShowDetails:
+            setEnabled(id, true);
+            setPressed(id, preferences.showDetails);
+            break;
+        case S::SnapToGrid:
+            setEnabled(id, true);
+            setPressed(id, preferences.snapToGrid);
+            break;
+        default:
+            break;
+        }
+    }
+    showViewMode(ViewMode::Normal);
+}
+
+void CommandSet::showViewMode(const QString &mode)
+{
+    for (const CommandRow &row : CommandTable::rows())
+        if (row.status == S::View)
+            setPressed(QString::fromLatin1(row.id), QString::number(row.code) == mode);
+}
+
+void CommandSet::setVisualViewsAvailable(bool available)
+{
+    // The visual views follow the source view's button, which the no-document state covers.
+    const bool sourceAvailable = isEnabled(QStringLiteral("HTML"));
+    for (const CommandRow &row : CommandTable::rows())
+        if (row.status == S::View && QLatin1String(row.id) != QLatin1String("HTML"))
+            setEnabled(QString::fromLatin1(row.id), available && sourceAvailable);
+}
+
+void CommandSet::refresh(HtmlEditor *active, HtmlEditor *raising)
+{
+    const bool anyDocument = m_host->activeDocument() != nullptr;
+    for (const CommandRow &row : CommandTable::rows()) {
+        const QString id = QString::fromLatin1(row.id);
+        switch (row.status) {
+        case S::Editor:
+        case S::EditorLatched:
+            if (active) {
+                const int status = active->queryStatus(row.code);
+                setEnabled(id, C::isEnabled(status));
+                if (row.status == S::EditorLatched)
+                    setPressed(id, status == C::Latched);
+            }
+            break;
+        case S::PageCommand: {
+            const QString command = QString::fromLatin1(row.pageCommand);
+            setEnabled(id, active && active->queryCommandEnabled(command));
+            setPressed(id, active && active->queryCommandValue(command).toBool());
+            break;
+        }
+        case S::WithDocument:
+            setEnabled(id, anyDocument);
+            break;
+        case S::ShowBorders:
+            if (raising)
+                setPressed(id, raising->showBorders());
+            break;
+        case S::ShowDetails:
+            if (raising)
+                setPressed(id, raising->showDetails());
+            break;
+        case S::Always:
+        case S::View:
+        case S::SnapToGrid:
+            break;
+        }
+    }
+}
+
+} // namespace tesmyr
