@@ -191,7 +191,7 @@ void MainWindow::connectMenu()
     m_commands->setHandler(QStringLiteral("mnuToolsWindow"), [this] {
         const bool shown = m_menu->item(QStringLiteral("mnuToolsWindow"))->isChecked();
         setToolsPanelShown(shown);
-        Settings::writeBoolean(QStringLiteral("RightPan"), shown);
+        Setting::RightPan.write(shown);
     });
     // The table and position menus and the position drop-down read the states afresh as
     // they open, and the snap check mark from the active editor.
@@ -222,26 +222,26 @@ void MainWindow::load()
     // 1. Position and size.
     applyStoredGeometry();
     // 2. View > Tools Window check mark.
-    if (const auto shown = Settings::readBoolean(QStringLiteral("RightPan")))
+    if (const auto shown = Setting::RightPan.read())
         m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(*shown);
     // 3. Selected tab of the tools panel.
-    if (const auto tab = Settings::readNumber(QStringLiteral("RightPanTab"));
+    if (const auto tab = Setting::RightPanTab.read();
         tab && *tab >= 0 && *tab < m_toolsPanel->tabs()->count())
         m_toolsPanel->tabs()->setCurrentIndex(*tab);
     // 4. The HTML tree's options.
-    if (const auto value = Settings::readNumber(QStringLiteral("chkExpandAll")))
+    if (const auto value = Setting::chkExpandAll.read())
         ToolsPanel::setCheckValue(m_toolsPanel->expandAllBox(), *value);
-    if (const auto value = Settings::readNumber(QStringLiteral("chkAttributes")))
+    if (const auto value = Setting::chkAttributes.read())
         ToolsPanel::setCheckValue(m_toolsPanel->attributesBox(), *value);
     // 5. Docking edge of the files bar.
-    if (const auto align = Settings::readNumber(QStringLiteral("FilesBarAlign")))
+    if (const auto align = Setting::FilesBarAlign.read())
         setFilesBarAlign(*align);
     // 6. Width, edge and visibility of the tools panel.
-    if (const auto width = Settings::readNumber(QStringLiteral("RightPanWidth")); width && *width >= 0)
+    if (const auto width = Setting::RightPanWidth.read(); width && *width >= 0)
         resizeDocks({m_toolsPanel}, {Twips::toPixelsX(*width, this)}, Qt::Horizontal);
-    if (const auto edge = Settings::readNumber(QStringLiteral("RightPanAlign")))
+    if (const auto edge = Setting::RightPanAlign.read())
         setToolsPanelEdge(*edge);
-    if (const auto shown = Settings::readBoolean(QStringLiteral("RightPan")))
+    if (const auto shown = Setting::RightPan.read())
         setToolsPanelShown(*shown);
     // 7. The panel lays out its tabs through its own layouts whenever it changes size.
     // 8, 9. Font and size lists; selecting the first entry runs the combos' choice handlers.
@@ -272,16 +272,16 @@ void MainWindow::load()
 void MainWindow::applyStoredGeometry()
 {
     QRect bounds(pos(), size());
-    const auto left = Settings::readNumber(QStringLiteral("MainLeft"));
+    const auto left = Setting::MainLeft.read();
     if (left)
         bounds.moveLeft(Twips::toPixelsX(*left, this));
-    const auto top = Settings::readNumber(QStringLiteral("MainTop"));
+    const auto top = Setting::MainTop.read();
     if (top)
         bounds.moveTop(Twips::toPixelsY(*top, this));
-    const auto width = Settings::readNumber(QStringLiteral("MainWidth"));
+    const auto width = Setting::MainWidth.read();
     if (width && *width >= 0)
         bounds.setWidth(Twips::toPixelsX(*width, this));
-    const auto height = Settings::readNumber(QStringLiteral("MainHeight"));
+    const auto height = Setting::MainHeight.read();
     if (height && *height >= 0)
         bounds.setHeight(Twips::toPixelsY(*height, this));
     // A place stored on a screen that is gone (or a value edited by hand) must not leave the
@@ -384,7 +384,7 @@ void MainWindow::toggleFilesBarAlign()
     if (align > FilesBarBottom)
         align = FilesBarTop;
     setFilesBarAlign(align);
-    Settings::writeNumber(QStringLiteral("FilesBarAlign"), filesBarAlign());
+    Setting::FilesBarAlign.write(filesBarAlign());
 }
 
 QTabBar *MainWindow::filesTabs() const { return m_filesBar->tabStrip(); }
@@ -449,14 +449,14 @@ void MainWindow::saveLayout()
     if (isMinimized())
         return;
     if (m_movedOnScreen != pos()) {
-        Settings::writeNumber(QStringLiteral("MainLeft"), Twips::fromPixelsX(pos().x(), this));
-        Settings::writeNumber(QStringLiteral("MainTop"), Twips::fromPixelsY(pos().y(), this));
-        Settings::writeNumber(QStringLiteral("MainWidth"), Twips::fromPixelsX(width(), this));
-        Settings::writeNumber(QStringLiteral("MainHeight"), Twips::fromPixelsY(height(), this));
+        Setting::MainLeft.write(Twips::fromPixelsX(pos().x(), this));
+        Setting::MainTop.write(Twips::fromPixelsY(pos().y(), this));
+        Setting::MainWidth.write(Twips::fromPixelsX(width(), this));
+        Setting::MainHeight.write(Twips::fromPixelsY(height(), this));
     }
-    Settings::writeNumber(QStringLiteral("RightPanWidth"), Twips::fromPixelsX(m_toolsPanel->width(), this));
-    Settings::writeNumber(QStringLiteral("chkExpandAll"), ToolsPanel::checkValue(m_toolsPanel->expandAllBox()));
-    Settings::writeNumber(QStringLiteral("chkAttributes"), ToolsPanel::checkValue(m_toolsPanel->attributesBox()));
+    Setting::RightPanWidth.write(Twips::fromPixelsX(m_toolsPanel->width(), this));
+    Setting::chkExpandAll.write(ToolsPanel::checkValue(m_toolsPanel->expandAllBox()));
+    Setting::chkAttributes.write(ToolsPanel::checkValue(m_toolsPanel->attributesBox()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

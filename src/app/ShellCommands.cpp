@@ -33,9 +33,9 @@ void ShellCommands::openWebBrowser()
 {
     // A top-level window of its own; the main window closes it when it goes.
     auto *browser = new BrowserWindow;
-    const QString home = Settings::readText(QStringLiteral("HomeAddress"));
+    const QString home = Setting::HomeAddress.value();
     browser->setHomeAddress(QUrl::fromUserInput(home));
-    browser->setSearchAddress(QUrl::fromUserInput(Settings::readText(QStringLiteral("SearchAddress"))));
+    browser->setSearchAddress(QUrl::fromUserInput(Setting::SearchAddress.value()));
     browser->setStartingAddress(home);
     browser->show();
 }

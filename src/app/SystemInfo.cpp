@@ -27,7 +27,7 @@ QString SystemInfo::findProgram()
 {
     // A chosen program is taken on trust: it may live on a share that is not mounted yet,
     // and starting it is the only test that counts.
-    const QString configured = Settings::readText(QStringLiteral("SystemInfoPath"));
+    const QString configured = Setting::SystemInfoPath.value();
     if (!configured.isEmpty())
         return configured;
     for (const QString &tool : knownTools()) {

@@ -14,7 +14,25 @@ namespace tesmyr {
 namespace C = EditCommand;
 using S = CommandStatus;
 
-CommandSet::CommandSet(DocumentHost *host, QObject *parent) : QObject(parent), m_host(host) {}
+CommandSet::CommandSet(DocumentHost *host, QObject *parent) : QObject(parent), m_host(host)
+{
+    connect(&EditorPreferences::current(), &EditorPreferences::changed, this,
+            &CommandSet::showPreferences);
+}
+
+void CommandSet::showPreferences()
+{
+    const EditorPreferences &preferences = EditorPreferences::current();
+    for (const CommandRow &row : CommandTable::rows()) {
+        const QString id = QString::fromLatin1(row.id);
+        if (row.status == S::ShowBorders)
+            setPressed(id, preferences.showBorders());
+        else if (row.status == S::ShowDetails)
+            setPressed(id, preferences.showDetails());
+        else if (row.status == S::SnapToGrid)
+            setPressed(id, preferences.snapToGrid());
+    }
+}
 
 void CommandSet::bind(const QString &id, QAction *action)
 {
@@ -108,30 +126,20 @@ void CommandSet::showNoDocument()
 
 void CommandSet::showDocumentOpen()
 {
-    const EditorPreferences &preferences = EditorPreferences::current();
     for (const CommandRow &row : CommandTable::rows()) {
-        const QString id = QString::fromLatin1(row.id);
         switch (row.status) {
         case S::WithDocument:
         case S::View:
-            setEnabled(id, true);
-            break;
         case S::ShowBorders:
-            setEnabled(id, true);
-            setPressed(id, preferences.showBorders);
-            break;
         case S::ShowDetails:
-            setEnabled(id, true);
-            setPressed(id, preferences.showDetails);
-            break;
         case S::SnapToGrid:
-            setEnabled(id, true);
-            setPressed(id, preferences.snapToGrid);
+            setEnabled(QString::fromLatin1(row.id), true);
             break;
         default:
             break;
         }
     }
+    showPreferences();
     showViewMode(ViewMode::Normal);
 }
 

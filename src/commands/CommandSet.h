@@ -48,6 +48,8 @@ public:
 
 private:
     void runRow(const CommandRow &row);
+    // The pressed state of the shared editor preferences.
+    void showPreferences();
     HtmlEditor *activeEditor() const;
 
     DocumentHost *m_host;

@@ -72,35 +72,30 @@ void StandardCommands::configDhtmlEditBehaviour(HtmlEditor *editor)
     editor->pageExecCommand(QStringLiteral("MultipleSelection"), false, true);
 }
 
+// The preference changes for the program and the active editor; other open windows keep
+// their editor's own setting until they load again. The buttons follow the preference.
 void StandardCommands::switchShowAll()
 {
     EditorPreferences &p = EditorPreferences::current();
-    p.showDetails = !p.showDetails;
+    p.setShowDetails(!p.showDetails());
     if (HtmlEditor *editor = activeEditor())
-        editor->setShowDetails(p.showDetails);
-    m_commands->setPressed(QStringLiteral("ShowAll"), p.showDetails);
-    Settings::writeBoolean(QStringLiteral("DhtmlShowAll"), p.showDetails);
+        editor->setShowDetails(p.showDetails());
 }
 
 void StandardCommands::switchShowBorders()
 {
     EditorPreferences &p = EditorPreferences::current();
-    p.showBorders = !p.showBorders;
+    p.setShowBorders(!p.showBorders());
     if (HtmlEditor *editor = activeEditor())
-        editor->setShowBorders(p.showBorders);
-    m_commands->setPressed(QStringLiteral("ShowBorders"), p.showBorders);
-    Settings::writeBoolean(QStringLiteral("DhtmlShowBorders"), p.showBorders);
+        editor->setShowBorders(p.showBorders());
 }
 
 void StandardCommands::switchSnapToGrid()
 {
-    // Other open windows keep their editor's own setting; windows opened later take the flag.
     EditorPreferences &p = EditorPreferences::current();
-    p.snapToGrid = !p.snapToGrid;
+    p.setSnapToGrid(!p.snapToGrid());
     if (HtmlEditor *editor = activeEditor())
-        editor->setSnapToGrid(p.snapToGrid);
-    m_commands->setPressed(QStringLiteral("SnapToGrid"), p.snapToGrid);
-    Settings::writeBoolean(QStringLiteral("DhtmlSnapToGrid"), p.snapToGrid);
+        editor->setSnapToGrid(p.snapToGrid());
 }
 
 // Edit commands act on the source editor while the HTML view is shown, else on the page.

@@ -31,34 +31,9 @@ const QString &Settings::applicationName()
 
 const QList<Settings::Key> &Settings::keys()
 {
-    static const QList<Key> table = {
-        {"MainLeft", Type::Number, "1000"},
-        {"MainTop", Type::Number, "1000"},
-        {"MainWidth", Type::Number, "6500"},
-        {"MainHeight", Type::Number, "6500"},
-        {"RightPan", Type::Boolean, "True"},
-        {"RightPanTab", Type::Number, "0"},
-        {"chkExpandAll", Type::Number, "1"},
-        {"chkAttributes", Type::Number, "0"},
-        {"FilesBarAlign", Type::Number, "2"},
-        {"RightPanWidth", Type::Number, "3700"},
-        {"RightPanAlign", Type::Number, "4"},
-        {"WindowState", Type::Number, "2"},
-        {"DhtmlSnapToGrid", Type::Boolean, "0"},
-        {"DhtmlSnapToGridX", Type::Number, "5"},
-        {"DhtmlSnapToGridY", Type::Number, "5"},
-        {"DhtmlShowAll", Type::Boolean, "0"},
-        {"DhtmlShowBorders", Type::Boolean, "1"},
-        // The product identifier written into every new page.
-        {"ProgID", Type::Text, "Vostrel.Tesmyr"},
-        // The browser window's start page; no page is reachable without a network, so the
-        // default opens an empty page until the user sets one.
-        {"HomeAddress", Type::Text, "about:blank"},
-        // The browser window's search page.
-        {"SearchAddress", Type::Text, "about:blank"},
-        // A system-information program chosen by the user; empty means look on PATH.
-        {"SystemInfoPath", Type::Text, ""},
-    };
+#define TESMYR_SETTING_ROW(key, type, defaultText) {#key, Type::type, defaultText},
+    static const QList<Key> table = {TESMYR_SETTING_KEYS(TESMYR_SETTING_ROW)};
+#undef TESMYR_SETTING_ROW
     return table;
 }
 
@@ -102,33 +77,11 @@ std::optional<bool> Settings::toBoolean(const QString &text)
     return value != 0.0;
 }
 
-std::optional<int> Settings::readNumber(const QString &name) { return toNumber(readText(name)); }
-
-std::optional<bool> Settings::readBoolean(const QString &name) { return toBoolean(readText(name)); }
-
-int Settings::numberOrDefault(const QString &name)
-{
-    if (const auto value = readNumber(name))
-        return *value;
-    const Key *key = find(name);
-    return key ? toNumber(QString::fromLatin1(key->defaultText)).value_or(0) : 0;
-}
-
-bool Settings::booleanOrDefault(const QString &name)
-{
-    if (const auto value = readBoolean(name))
-        return *value;
-    const Key *key = find(name);
-    return key && toBoolean(QString::fromLatin1(key->defaultText)).value_or(false);
-}
 
 void Settings::writeText(const QString &name, const QString &value)
 {
     Store().setValue(name, value);
 }
 
-void Settings::writeNumber(const QString &name, qint64 value) { writeText(name, QString::number(value)); }
-
-void Settings::writeBoolean(const QString &name, bool value) { writeText(name, fromBoolean(value)); }
 
 } // namespace tesmyr

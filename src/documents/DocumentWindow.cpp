@@ -70,7 +70,7 @@ QString DocumentWindow::buildNewPageTemplate()
         QStringLiteral("<head>"),
         QStringLiteral("<title> new document </title>"),
         QStringLiteral("<meta name=\"generator\" content=\"Vostrel Tesmyr 0.5\">"),
-        QStringLiteral("<meta name=\"ProgID\" content=\"%1\">").arg(Settings::readText(QStringLiteral("ProgID"))),
+        QStringLiteral("<meta name=\"ProgID\" content=\"%1\">").arg(Setting::ProgID.value()),
         QStringLiteral("<meta name=\"author\" content=\"\">"),
         QStringLiteral("<meta name=\"keywords\" content=\"\">"),
         QStringLiteral("<meta name=\"description\" content=\"\">"),
@@ -118,9 +118,9 @@ bool DocumentWindow::load()
     // 1.
     s_editorReady = false;
     // 2.
-    applyStateNumber(Settings::numberOrDefault(QStringLiteral("WindowState")));
+    applyStateNumber(Setting::WindowState.value());
     // 3.
-    EditorPreferences::reload();
+    EditorPreferences::current().reload();
     // 4.
     m_source->hide();
     m_html->show();
@@ -170,7 +170,7 @@ void DocumentWindow::writeWindowState()
     if (state == m_writtenState)
         return;
     m_writtenState = state;
-    Settings::writeNumber(QStringLiteral("WindowState"), state);
+    Setting::WindowState.write(state);
 }
 
 void DocumentWindow::resizeEvent(QResizeEvent *event)

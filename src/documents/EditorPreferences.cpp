@@ -13,23 +13,43 @@ EditorPreferences &EditorPreferences::current()
 
 void EditorPreferences::reload()
 {
-    // A value that does not convert counts as its default: one bad value must not keep every
-    // page from loading.
-    EditorPreferences &p = current();
-    p.snapToGrid = Settings::booleanOrDefault(QStringLiteral("DhtmlSnapToGrid"));
-    p.gridX = Settings::numberOrDefault(QStringLiteral("DhtmlSnapToGridX"));
-    p.gridY = Settings::numberOrDefault(QStringLiteral("DhtmlSnapToGridY"));
-    p.showDetails = Settings::booleanOrDefault(QStringLiteral("DhtmlShowAll"));
-    p.showBorders = Settings::booleanOrDefault(QStringLiteral("DhtmlShowBorders"));
+    // One bad value must not keep every page from loading.
+    m_snapToGrid = Setting::DhtmlSnapToGrid.value();
+    m_gridX = Setting::DhtmlSnapToGridX.value();
+    m_gridY = Setting::DhtmlSnapToGridY.value();
+    m_showDetails = Setting::DhtmlShowAll.value();
+    m_showBorders = Setting::DhtmlShowBorders.value();
+    emit changed();
+}
+
+void EditorPreferences::setSnapToGrid(bool on)
+{
+    m_snapToGrid = on;
+    Setting::DhtmlSnapToGrid.write(on);
+    emit changed();
+}
+
+void EditorPreferences::setShowDetails(bool on)
+{
+    m_showDetails = on;
+    Setting::DhtmlShowAll.write(on);
+    emit changed();
+}
+
+void EditorPreferences::setShowBorders(bool on)
+{
+    m_showBorders = on;
+    Setting::DhtmlShowBorders.write(on);
+    emit changed();
 }
 
 void EditorPreferences::applyTo(HtmlEditor *editor) const
 {
-    editor->setShowBorders(showBorders);
-    editor->setShowDetails(showDetails);
-    editor->setSnapToGrid(snapToGrid);
-    editor->setSnapToGridX(gridX);
-    editor->setSnapToGridY(gridY);
+    editor->setShowBorders(m_showBorders);
+    editor->setShowDetails(m_showDetails);
+    editor->setSnapToGrid(m_snapToGrid);
+    editor->setSnapToGridX(m_gridX);
+    editor->setSnapToGridY(m_gridY);
 }
 
 } // namespace tesmyr

@@ -1,23 +1,48 @@
 #pragma once
 
+#include <QObject>
+
 namespace tesmyr {
 
 class HtmlEditor;
 
-// The visual editor's view preferences, shared by all document windows: every window load
-// reloads them from the settings store, and the commands that toggle one write it at once.
-struct EditorPreferences
+// The visual editor's view preferences, one set for the whole program: every document window
+// load reloads them from the settings store and applies them to its own editor, and the
+// commands that switch one write it at once and announce the change (the buttons follow it).
+// Windows already open keep their editor's own setting until they load again.
+class EditorPreferences : public QObject
 {
-    bool snapToGrid = false;
-    int gridX = 5;
-    int gridY = 5;
-    bool showDetails = false;
-    bool showBorders = true;
-
+    Q_OBJECT
+public:
     static EditorPreferences &current();
-    // Reloads all five from the store.
-    static void reload();
+
+    bool snapToGrid() const { return m_snapToGrid; }
+    int gridX() const { return m_gridX; }
+    int gridY() const { return m_gridY; }
+    bool showDetails() const { return m_showDetails; }
+    bool showBorders() const { return m_showBorders; }
+
+    // Each stores the new value at once.
+    void setSnapToGrid(bool on);
+    void setShowDetails(bool on);
+    void setShowBorders(bool on);
+
+    // Reloads all five from the store; a stored value that does not convert counts as its
+    // default.
+    void reload();
     void applyTo(HtmlEditor *editor) const;
+
+signals:
+    void changed();
+
+private:
+    EditorPreferences() = default;
+
+    bool m_snapToGrid = false;
+    int m_gridX = 5;
+    int m_gridY = 5;
+    bool m_showDetails = false;
+    bool m_showBorders = true;
 };
 
 } // namespace tesmyr

@@ -128,14 +128,14 @@ void TestDialogs::init()
 {
     m_savedPath = qgetenv("PATH");
     m_savedVersion = QCoreApplication::applicationVersion();
-    Settings::writeText(QStringLiteral("SystemInfoPath"), QString());
+    Setting::SystemInfoPath.write(QString());
 }
 
 void TestDialogs::cleanup()
 {
     qputenv("PATH", m_savedPath);
     QCoreApplication::setApplicationVersion(m_savedVersion);
-    Settings::writeText(QStringLiteral("SystemInfoPath"), QString());
+    Setting::SystemInfoPath.write(QString());
 }
 
 using DialogFactory = std::function<QDialog *()>;
@@ -269,8 +269,7 @@ void TestDialogs::aboutKeysClose()
 
 void TestDialogs::aboutSystemInfoButtonReportsUnavailable()
 {
-    Settings::writeText(QStringLiteral("SystemInfoPath"),
-                        QStringLiteral("/nonexistent/tesmyr-test/sysinfo"));
+    Setting::SystemInfoPath.write(QStringLiteral("/nonexistent/tesmyr-test/sysinfo"));
     AboutDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -448,7 +447,7 @@ void TestDialogs::systemInfoSettingWinsUnchecked()
     qputenv("PATH", QFile::encodeName(tools.path()));
 
     const QString chosen = QStringLiteral("/nonexistent/tesmyr-test/my sysinfo");
-    Settings::writeText(QStringLiteral("SystemInfoPath"), chosen);
+    Setting::SystemInfoPath.write(chosen);
     QCOMPARE(SystemInfo::findProgram(), chosen);
 
     // The chosen program fails to start; a tool on PATH must not be tried in its place.
@@ -500,7 +499,7 @@ void TestDialogs::systemInfoUnavailable()
     if (!toolName.isEmpty())
         QVERIFY(writeFakeTool(tools.filePath(toolName)));
     qputenv("PATH", QFile::encodeName(tools.path()));
-    Settings::writeText(QStringLiteral("SystemInfoPath"), setting);
+    Setting::SystemInfoPath.write(setting);
 
     QCOMPARE(SystemInfo::findProgram(), setting);
     QStringList shown;

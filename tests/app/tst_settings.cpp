@@ -4,6 +4,7 @@
 #include <QSettings>
 
 using tesmyr::Settings;
+namespace Setting = tesmyr::Setting;
 
 class TestSettings : public QObject
 {
@@ -48,10 +49,10 @@ private slots:
         QVERIFY(spec);
         if (expected.typeId() == QMetaType::Bool) {
             QCOMPARE(spec->type, Settings::Type::Boolean);
-            QCOMPARE(Settings::readBoolean(key), std::optional<bool>(expected.toBool()));
+            QCOMPARE(Settings::toBoolean(Settings::readText(key)), std::optional<bool>(expected.toBool()));
         } else {
             QCOMPARE(spec->type, Settings::Type::Number);
-            QCOMPARE(Settings::readNumber(key), std::optional<int>(expected.toInt()));
+            QCOMPARE(Settings::toNumber(Settings::readText(key)), std::optional<int>(expected.toInt()));
         }
         // Reading never writes.
         QVERIFY(!raw().contains("Settings/" + key));
@@ -80,28 +81,34 @@ private slots:
         QFETCH(int, boolean);
         raw().setValue("Settings/MainWidth", stored);
         raw().setValue("Settings/RightPan", stored);
-        const auto n = Settings::readNumber("MainWidth");
+        const auto n = Setting::MainWidth.read();
         QCOMPARE(n.has_value(), number != -999);
         if (n)
             QCOMPARE(*n, number);
-        const auto b = Settings::readBoolean("RightPan");
+        // A reader that must go on takes the default for a value that does not convert.
+        QCOMPARE(Setting::MainWidth.value(), n ? number : 6500);
+        const auto b = Setting::RightPan.read();
         QCOMPARE(b.has_value(), boolean != -1);
         if (b)
             QCOMPARE(int(*b), boolean);
+        QCOMPARE(Setting::RightPan.value(), b ? bool(boolean) : true);
         // A bad value is left as it was, never repaired.
         QCOMPARE(raw().value("Settings/MainWidth").toString(), stored);
     }
 
     void valuesAreWrittenAsText()
     {
-        Settings::writeBoolean("RightPan", false);
-        Settings::writeBoolean("DhtmlShowBorders", true);
-        Settings::writeNumber("MainLeft", -120);
+        Setting::RightPan.write(false);
+        Setting::DhtmlShowBorders.write(true);
+        Setting::MainLeft.write(-120);
+        Setting::HomeAddress.write("file:///x y");
         QCOMPARE(raw().value("Settings/RightPan").toString(), QString("False"));
         QCOMPARE(raw().value("Settings/DhtmlShowBorders").toString(), QString("True"));
         QCOMPARE(raw().value("Settings/MainLeft").toString(), QString("-120"));
-        QCOMPARE(Settings::readBoolean("RightPan"), std::optional<bool>(false));
-        QCOMPARE(Settings::readNumber("MainLeft"), std::optional<int>(-120));
+        QCOMPARE(raw().value("Settings/HomeAddress").toString(), QString("file:///x y"));
+        QCOMPARE(Setting::RightPan.read(), std::optional<bool>(false));
+        QCOMPARE(Setting::MainLeft.read(), std::optional<int>(-120));
+        QCOMPARE(Setting::HomeAddress.value(), QString("file:///x y"));
     }
 };
 
