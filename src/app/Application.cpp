@@ -3,13 +3,26 @@
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "core/Settings.h"
-#include "app/ShellCommands.h"
 #include "components/WebEngineEnvironment.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 namespace tesmyr {
+
+std::unique_ptr<MainWindow> startProgram(const StartOptions &options)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->load();
+    window->show();
+    // Unsaved work that an earlier run left behind comes back over the first new page.
+    if (options.reopenRecovered)
+        window->fileCommands()->reopenRecoveredDocuments();
+    for (const QString &file : options.files)
+        if (FileCommands::fileExists(file))
+            window->fileCommands()->loadDocumentFile(QFileInfo(file).absoluteFilePath());
+    return window;
+}
 
 int runApplication(int argc, char **argv)
 {
@@ -19,17 +32,9 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tesmyr"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
-    MainWindow window;
-    ShellCommands commands(&window);
-    window.load();
-    window.show();
-    // Unsaved work that an earlier run left behind comes back over the first new page.
-    window.fileCommands()->reopenRecoveredDocuments();
-    // Files named on the command line open as if chosen in the Open dialog.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    for (const QString &argument : arguments)
-        if (FileCommands::fileExists(argument))
-            window.fileCommands()->loadDocumentFile(QFileInfo(argument).absoluteFilePath());
+    StartOptions options;
+    options.files = QApplication::arguments().mid(1);
+    const std::unique_ptr<MainWindow> window = startProgram(options);
     return app.exec();
 }
 

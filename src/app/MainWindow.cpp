@@ -3,6 +3,7 @@
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
 #include "app/FileCommands.h"
+#include "app/ShellCommands.h"
 #include "app/KeyStates.h"
 #include "app/FontList.h"
 #include "app/MainMenu.h"
@@ -95,6 +96,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_memoryTimer, &QTimer::timeout, m_statusBar, &StatusBar::refreshMemory);
     connectCommands();
     m_fileCommands = new FileCommands(this);
+    m_shellCommands = new ShellCommands(this);
     m_caretStatus = new CaretStatus(this);
     m_keyStates = new KeyStates(m_statusBar);
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);

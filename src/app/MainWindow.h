@@ -23,6 +23,7 @@ class FilesBar;
 class FileCommands;
 class FormattingCommands;
 class StandardCommands;
+class ShellCommands;
 class StateSync;
 class ViewSwitcher;
 class MainMenu;
@@ -66,6 +67,7 @@ public:
     StandardCommands *standardCommands() const { return m_standard; }
     KeyStates *keyStates() const { return m_keyStates; }
     FileCommands *fileCommands() const { return m_fileCommands; }
+    ShellCommands *shellCommands() const { return m_shellCommands; }
 
     int filesBarAlign() const;
     bool setFilesBarAlign(int align);
@@ -142,6 +144,7 @@ private:
     FormattingCommands *m_formatting = nullptr;
     StandardCommands *m_standard = nullptr;
     FileCommands *m_fileCommands = nullptr;
+    ShellCommands *m_shellCommands = nullptr;
     bool m_closing = false;
     // Where the window was put because its stored place was out of reach; until the user
     // moves it from there, closing keeps the stored place and size as they were.

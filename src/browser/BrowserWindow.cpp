@@ -1,5 +1,7 @@
 #include "browser/BrowserWindow.h"
 
+#include "components/BrowsingView.h"
+
 #include "browser/BrowserLayout.h"
 #include "core/Twips.h"
 
@@ -11,8 +13,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace tesmyr {
 
@@ -40,23 +40,19 @@ BrowserWindow::BrowserWindow(QWidget *parent)
     m_timer->setInterval(busyPollInterval);
     connect(m_timer, &QTimer::timeout, this, &BrowserWindow::pollBusy);
 
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(QStringLiteral("brwWebBrowser"));
-    // Scripts may run, but a page cannot pop up windows of its own; the view's createWindow
-    // already refuses them, this keeps scripts from trying.
-    m_view->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    m_view = new BrowsingView(this);
     // The view reports a load only after the event loop has run, so a poll right after
     // navigate() may find it idle and stop; the start of the load brings the poll back. That
     // also covers loads the page starts itself, such as a followed link.
-    connect(m_view, &QWebEngineView::loadStarted, this, [this] {
+    connect(m_view, &BrowsingView::loadStarted, this, [this] {
         m_loading = true;
         m_timer->start();
     });
-    connect(m_view, &QWebEngineView::loadFinished, this, [this] {
+    connect(m_view, &BrowsingView::loadFinished, this, [this] {
         m_loading = false;
         navigationComplete();
     });
-    connect(m_view, &QWebEngineView::titleChanged, this, [this] {
+    connect(m_view, &BrowsingView::titleChanged, this, [this] {
         // A script may rename the page after it has loaded; while loading the poll owns it.
         if (!m_timer->isActive())
             setWindowTitle(pageName());

@@ -11,9 +11,9 @@ class QComboBox;
 class QLabel;
 class QTimer;
 class QToolBar;
-class QWebEngineView;
-
 namespace tesmyr {
+
+class BrowsingView;
 
 // A plain web browser in a window of its own: a toolbar, an address box that remembers the
 // addresses visited in this window, and the page. Each window keeps its own history and
@@ -68,7 +68,7 @@ private:
     QWidget *m_addressStrip = nullptr;
     QLabel *m_addressLabel = nullptr;
     QComboBox *m_address = nullptr;
-    QWebEngineView *m_view = nullptr;
+    BrowsingView *m_view = nullptr;
     QTimer *m_timer = nullptr;
 
     AddressList m_addresses;

@@ -68,7 +68,6 @@ private:
     MainWindow *start(int documents)
     {
         m_window = std::make_unique<MainWindow>();
-        new ShellCommands(m_window.get());
         m_window->resize(1000, 800);
         m_window->load();
         m_window->show();

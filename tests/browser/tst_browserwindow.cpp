@@ -386,7 +386,9 @@ void TestBrowserWindow::layoutFollowsResize()
 {
     BrowserWindow *window = openWindow(QString());
     QComboBox *box = addressBox(window);
-    QWebEngineView *browser = view(window);
+    // The window places the view's frame; the page fills it.
+    QWidget *browser = view(window)->parentWidget();
+    QCOMPARE(view(window)->size(), browser->size());
     auto *strip = window->findChild<QWidget *>(QStringLiteral("picAddress"));
     const auto pxX = [window](int twips) { return Twips::toPixelsX(twips, window); };
     const auto pxY = [window](int twips) { return Twips::toPixelsY(twips, window); };

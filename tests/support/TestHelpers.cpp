@@ -1,5 +1,6 @@
 #include "support/TestHelpers.h"
 
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
 
@@ -73,10 +74,9 @@ tesmyr::HtmlEditor *newShownEditor()
 
 std::unique_ptr<tesmyr::MainWindow> startedMainWindow()
 {
-    auto window = std::make_unique<tesmyr::MainWindow>();
-    window->load();
-    window->show();
-    return window;
+    tesmyr::StartOptions options;
+    options.reopenRecovered = false;
+    return tesmyr::startProgram(options);
 }
 
 QByteArray readFile(const QString &path)

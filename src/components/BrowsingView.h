@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace tesmyr {
+
+// A plain web view for browsing, where pages run as they would in any browser (unlike the
+// visual editor's pages) but may not open windows of their own.
+class BrowsingView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BrowsingView(QWidget *parent = nullptr);
+
+    void load(const QUrl &url);
+    void back();
+    void forward();
+    void reload();
+    void stop();
+    QUrl url() const;
+    QString title() const;
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void titleChanged(const QString &title);
+
+private:
+    QWebEngineView *m_view;
+};
+
+} // namespace tesmyr
