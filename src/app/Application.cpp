@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/FileCommands.h"
+#include "documents/DocumentFiles.h"
 #include "app/MainWindow.h"
 #include "core/Settings.h"
 #include "components/WebEngineEnvironment.h"
@@ -17,10 +18,10 @@ std::unique_ptr<MainWindow> startProgram(const StartOptions &options)
     window->show();
     // Unsaved work that an earlier run left behind comes back over the first new page.
     if (options.reopenRecovered)
-        window->fileCommands()->reopenRecoveredDocuments();
+        window->fileCommands()->documents()->reopenRecoveredDocuments();
     for (const QString &file : options.files)
-        if (FileCommands::fileExists(file))
-            window->fileCommands()->loadDocumentFile(QFileInfo(file).absoluteFilePath());
+        if (DocumentFile::fileExists(file))
+            window->fileCommands()->documents()->loadDocumentFile(QFileInfo(file).absoluteFilePath());
     return window;
 }
 

@@ -7,6 +7,8 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 
+#include "documents/Document.h"
+
 #include <QPointer>
 
 namespace tesmyr {
@@ -14,7 +16,7 @@ namespace tesmyr {
 CaretStatus::CaretStatus(MainWindow *window) : QObject(window), m_window(window)
 {
     connect(window->registry(), &DocumentRegistry::documentAdded, this,
-            [this](int number) { watch(m_window->registry()->window(number)); });
+            [this](Document *document) { watch(document->window()); });
 }
 
 void CaretStatus::watch(DocumentWindow *document)

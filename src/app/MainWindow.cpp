@@ -86,8 +86,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     m_registry = new DocumentRegistry(this, this);
     m_views = new ViewSwitcher(this, m_registry);
-    connect(m_registry, &DocumentRegistry::documentActivated, this,
-            [this](int number) { m_views->showModeButtons(m_registry->mode(number)); });
     connect(m_filesBar->upDownButton(), &QAction::triggered, this, &MainWindow::toggleFilesBarAlign);
 
     m_memoryTimer = new QTimer(this);
@@ -213,7 +211,7 @@ void MainWindow::connectCommands()
     m_stateSync = new StateSync(this, m_registry, m_commands, this);
     m_formatting = new FormattingCommands(this, m_registry, m_commands, [this] { refreshTree(); }, this);
     m_standard = new StandardCommands(this, m_registry, m_commands, this);
-    const QList<QPair<const char *, QString>> views = {
+    const QList<QPair<const char *, ViewMode>> views = {
         {"Normal", ViewMode::Normal}, {"HTML", ViewMode::Html}, {"Preview", ViewMode::Preview}};
     for (const auto &[id, mode] : views)
         m_commands->setHandler(QString::fromLatin1(id), [this, mode = mode] { m_views->choose(mode); });
@@ -399,6 +397,12 @@ QAction *MainWindow::toolbarButton(const QString &toolbar, const QString &key) c
     return nullptr;
 }
 
+void MainWindow::refreshCommands()
+{
+    if (DocumentWindow *document = activeDocument())
+        m_stateSync->refresh(document->htmlEditor());
+}
+
 void MainWindow::disableToolbar()
 {
     for (QComboBox *combo : {m_styleCombo, m_fontCombo, m_fontSizeCombo}) {
@@ -413,7 +417,7 @@ void MainWindow::disableToolbar()
 
 void MainWindow::enableDocumentCommands() { m_commands->showDocumentOpen(); }
 
-void MainWindow::showViewMode(const QString &mode) { m_commands->showViewMode(mode); }
+void MainWindow::showViewMode(ViewMode mode) { m_commands->showViewMode(mode); }
 
 void MainWindow::setVisualViewsAvailable(bool available)
 {

@@ -93,8 +93,9 @@ public:
     bool isHostMinimized() const override { return isMinimized(); }
     void disableToolbar() override;
     void enableDocumentCommands() override;
-    void showViewMode(const QString &mode) override;
+    void showViewMode(ViewMode mode) override;
     void setVisualViewsAvailable(bool available) override;
+    void refreshCommands() override;
     void clearToolsPanel() override;
     void showMessage(const QString &text) override;
     void showNote(const QString &text) override;

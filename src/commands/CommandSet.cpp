@@ -143,11 +143,11 @@ void CommandSet::showDocumentOpen()
     showViewMode(ViewMode::Normal);
 }
 
-void CommandSet::showViewMode(const QString &mode)
+void CommandSet::showViewMode(ViewMode mode)
 {
     for (const CommandRow &row : CommandTable::rows())
         if (row.status == S::View)
-            setPressed(QString::fromLatin1(row.id), QString::number(row.code) == mode);
+            setPressed(QString::fromLatin1(row.id), row.code == int(mode));
 }
 
 void CommandSet::setVisualViewsAvailable(bool available)

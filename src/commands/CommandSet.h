@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandTable.h"
+#include "documents/ViewMode.h"
 
 #include <QHash>
 #include <QObject>
@@ -39,7 +40,7 @@ public:
     // A document was opened: its commands are available.
     void showDocumentOpen();
     // The view of the active document.
-    void showViewMode(const QString &mode);
+    void showViewMode(ViewMode mode);
     // A document that is not a web page has only its source view.
     void setVisualViewsAvailable(bool available);
     // The states that follow the editors: commands of the active editor, and the shared

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/ViewMode.h"
+
 #include <QString>
 
 class QComboBox;
@@ -28,10 +30,12 @@ public:
     virtual void disableToolbar() = 0;
     // A document finished loading: its commands are available.
     virtual void enableDocumentCommands() = 0;
-    // The view the active document shows (a ViewMode).
-    virtual void showViewMode(const QString &mode) = 0;
+    // The view the active document shows.
+    virtual void showViewMode(ViewMode mode) = 0;
     // Whether the active document has the visual and preview views (web pages do).
     virtual void setVisualViewsAvailable(bool available) = 0;
+    // The commands and combos read the active editor's state again (after a load or save).
+    virtual void refreshCommands() = 0;
     // Empties the HTML tree and the tag properties list.
     virtual void clearToolsPanel() = 0;
     virtual void showMessage(const QString &text) = 0;

@@ -1,6 +1,7 @@
 #include "documents/DocumentRegistry.h"
 
 #include "components/HtmlEditor.h"
+#include "documents/Document.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentWindow.h"
 #include "documents/ViewMode.h"
@@ -45,7 +46,6 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     if (newPage)
         ++m_newPageCounter;
     const int number = m_documentCounter;
-    const QString key = keyOf(number);
 
     auto *window = new DocumentWindow(m_host);
     connect(window, &DocumentWindow::unloading, this, &DocumentRegistry::onUnloading);
@@ -61,9 +61,14 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     window->setNumber(number);
     m_currentDocument = number;
     const QString name = newPage ? QStringLiteral("New_Page_%1.html").arg(m_newPageCounter) : path;
-    m_modes.insert(key, ViewMode::Normal);
-    m_files.insert(key, name);
-    m_windows.insert(key, window);
+    auto *document = new Document(number, name, window, this);
+    m_documents.insert(number, document);
+    connect(document, &Document::nameChanged, this, [this, document] { showCaption(document); });
+    connect(document, &Document::modifiedChanged, this, [this, document] { showCaption(document); });
+    connect(document, &Document::kindChanged, this, [this, document] {
+        if (document->number() == m_currentDocument)
+            reportViews(document->number());
+    });
     window->setWindowTitle(name);
     if (select) {
         // Makes it the active, top-most child; show() would also undo a minimized state.
@@ -78,24 +83,64 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     tabs->setTabToolTip(index, name);
     if (select)
         tabs->setCurrentIndex(index);
-    emit documentAdded(number);
+    emit documentAdded(document);
     return window;
 }
 
-bool DocumentRegistry::setMode(int number, const QString &mode)
+DocumentWindow *DocumentRegistry::window(int number) const
 {
-    if (!m_modes.contains(keyOf(number)))
-        return false;
-    m_modes.insert(keyOf(number), mode);
-    return true;
+    const Document *found = document(number);
+    return found ? found->window() : nullptr;
+}
+
+QString DocumentRegistry::file(int number) const
+{
+    const Document *found = document(number);
+    return found ? found->name() : QString();
+}
+
+std::optional<ViewMode> DocumentRegistry::mode(int number) const
+{
+    const Document *found = document(number);
+    return found ? std::optional<ViewMode>(found->view()) : std::nullopt;
+}
+
+bool DocumentRegistry::setMode(int number, ViewMode mode)
+{
+    Document *found = document(number);
+    if (found)
+        found->setView(mode);
+    return found;
 }
 
 bool DocumentRegistry::setFile(int number, const QString &file)
 {
-    if (!m_files.contains(keyOf(number)))
-        return false;
-    m_files.insert(keyOf(number), file);
-    return true;
+    Document *found = document(number);
+    if (found)
+        found->setName(file);
+    return found;
+}
+
+void DocumentRegistry::showCaption(Document *document)
+{
+    DocumentWindow *window = document->window();
+    if (!window)
+        return;
+    window->setWindowTitle(document->caption());
+    const int tab = tabIndex(document->number());
+    if (tab >= 0) {
+        m_host->filesTabs()->setTabText(tab, document->caption());
+        m_host->filesTabs()->setTabToolTip(tab, document->name());
+    }
+}
+
+void DocumentRegistry::reportViews(int number)
+{
+    const Document *found = document(number);
+    if (!found)
+        return;
+    m_host->showViewMode(found->view());
+    m_host->setVisualViewsAvailable(found->kind() == DocumentKind::Page);
 }
 
 int DocumentRegistry::tabIndex(int number) const
@@ -134,6 +179,7 @@ void DocumentRegistry::onActivated(QMdiSubWindow *subWindow)
         return;
     const int number = *document->number();
     m_currentDocument = number;
+    reportViews(number);
     emit documentActivated(number);
     const int index = tabIndex(number);
     if (index >= 0)
@@ -146,17 +192,17 @@ void DocumentRegistry::onUnloading(DocumentWindow *document)
     if (!document->number())
         return;
     const int number = *document->number();
-    const QString key = keyOf(number);
-    m_windows.remove(key);
-    m_modes.remove(key);
-    m_files.remove(key);
+    Document *gone = m_documents.take(number);
     const int index = tabIndex(number);
     if (index >= 0)
         m_host->filesTabs()->removeTab(index);
-    if (m_windows.isEmpty())
+    if (m_documents.isEmpty())
         m_host->disableToolbar();
     m_host->clearToolsPanel();
-    emit documentRemoved(number);
+    if (gone) {
+        emit documentRemoved(gone);
+        gone->deleteLater();
+    }
 }
 
 } // namespace tesmyr

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QHash>
+#include "documents/ViewMode.h"
+
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -8,11 +10,12 @@ class QMdiSubWindow;
 
 namespace tesmyr {
 
+class Document;
 class DocumentHost;
 class DocumentWindow;
 
-// Ties every open document window to its number, its file or page name and its view mode,
-// and keeps one files-bar tab per document.
+// The list of open documents, by number, and one files-bar tab per document. A document's
+// caption and tab follow its name and modified state.
 class DocumentRegistry : public QObject
 {
     Q_OBJECT
@@ -31,17 +34,22 @@ public:
     int currentDocument() const { return m_currentDocument; }
     void setCurrentDocument(int number) { m_currentDocument = number; }
 
-    static QString keyOf(int number) { return QString::number(number); }
-    static QString tabKeyOf(int number) { return QStringLiteral("F") + keyOf(number); }
+    // The files-bar tab key of a document ("F" and its number).
+    static QString tabKeyOf(int number) { return QStringLiteral("F") + QString::number(number); }
+
+    // Null for a number that is not registered.
+    Document *document(int number) const { return m_documents.value(number); }
+    QList<Document *> documents() const { return m_documents.values(); }
+    Document *current() const { return document(m_currentDocument); }
 
     // Lookups by document number; null or empty when the number is not registered.
-    DocumentWindow *window(int number) const { return m_windows.value(keyOf(number)); }
-    QString file(int number) const { return m_files.value(keyOf(number)); }
-    QString mode(int number) const { return m_modes.value(keyOf(number)); }
-    bool contains(int number) const { return m_windows.contains(keyOf(number)); }
-    int count() const { return m_windows.size(); }
+    DocumentWindow *window(int number) const;
+    QString file(int number) const;
+    std::optional<ViewMode> mode(int number) const;
+    bool contains(int number) const { return m_documents.contains(number); }
+    int count() const { return m_documents.size(); }
     // Replaces a registered document's entry; false for an unknown number.
-    bool setMode(int number, const QString &mode);
+    bool setMode(int number, ViewMode mode);
     bool setFile(int number, const QString &file);
 
     DocumentWindow *currentWindow() const { return window(m_currentDocument); }
@@ -50,12 +58,15 @@ public:
 
     // A tab was clicked: that document's window becomes the active one.
     void activateTab(int index);
+    // Tells the host the view and the views available of a document (the active one).
+    void reportViews(int number);
 
 signals:
     // A window was made and is about to load: the place to connect to its editors' events.
     void windowCreated(tesmyr::DocumentWindow *window);
-    void documentAdded(int number);
-    void documentRemoved(int number);
+    void documentAdded(tesmyr::Document *document);
+    // The document's window is gone; the document itself goes after this signal.
+    void documentRemoved(tesmyr::Document *document);
     // Raised when a window becomes active; the view buttons follow its mode.
     void documentActivated(int number);
 
@@ -63,14 +74,13 @@ private:
     DocumentWindow *create(const QString &name, bool newPage, bool select);
     void onActivated(QMdiSubWindow *window);
     void onUnloading(DocumentWindow *window);
+    void showCaption(Document *document);
 
     DocumentHost *m_host;
     int m_documentCounter = 0;
     int m_newPageCounter = 0;
     int m_currentDocument = 0;
-    QHash<QString, DocumentWindow *> m_windows;
-    QHash<QString, QString> m_files;
-    QHash<QString, QString> m_modes;
+    QMap<int, Document *> m_documents;
 };
 
 } // namespace tesmyr

@@ -3,7 +3,7 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "documents/DocumentRegistry.h"
-#include "documents/DocumentTracker.h"
+#include "documents/Document.h"
 #include "documents/DocumentWindow.h"
 #include "documents/RecoveryStore.h"
 #include "documents/ViewMode.h"
@@ -14,20 +14,21 @@
 
 namespace tesmyr {
 
-RecoveryKeeper::RecoveryKeeper(DocumentRegistry *registry, DocumentTracker *tracker,
-                               RecoveryStore *store, QObject *parent)
-    : QObject(parent), m_registry(registry), m_tracker(tracker), m_store(store)
+RecoveryKeeper::RecoveryKeeper(DocumentRegistry *registry, RecoveryStore *store, QObject *parent)
+    : QObject(parent), m_registry(registry), m_store(store)
 {
     connect(registry, &DocumentRegistry::documentAdded, this, &RecoveryKeeper::watch);
-    connect(tracker, &DocumentTracker::contentChanged, this, &RecoveryKeeper::onContentChanged);
-    connect(tracker, &DocumentTracker::modifiedChanged, this, &RecoveryKeeper::onModifiedChanged);
-    connect(tracker, &DocumentTracker::documentForgotten, this, &RecoveryKeeper::onForgotten);
+    connect(registry, &DocumentRegistry::documentRemoved, this, &RecoveryKeeper::onForgotten);
 }
 
-void RecoveryKeeper::watch(int number)
+void RecoveryKeeper::watch(Document *document)
 {
-    if (DocumentWindow *window = m_registry->window(number))
+    const int number = document->number();
+    if (DocumentWindow *window = document->window())
         window->installEventFilter(this);
+    connect(document, &Document::contentChanged, this, [this, number] { onContentChanged(number); });
+    connect(document, &Document::modifiedChanged, this,
+            [this, number](bool modified) { onModifiedChanged(number, modified); });
 }
 
 void RecoveryKeeper::adopt(int number, const QString &id)
@@ -66,14 +67,14 @@ void RecoveryKeeper::onModifiedChanged(int number, bool modified)
         copy.timer->stop();
 }
 
-void RecoveryKeeper::onForgotten(int number, const TrackedDocument &last)
+void RecoveryKeeper::onForgotten(Document *document)
 {
-    const Copy copy = m_copies.take(number);
+    const Copy copy = m_copies.take(document->number());
     // The timer may be the one whose timeout is writing this copy right now.
     if (copy.timer)
         copy.timer->deleteLater();
     // A modified document keeps its copy, also when its window went without closing.
-    if (!last.modified && !copy.id.isEmpty())
+    if (!document->isModified() && !copy.id.isEmpty())
         m_store->remove(copy.id);
 }
 
@@ -86,34 +87,32 @@ bool RecoveryKeeper::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QString RecoveryKeeper::currentText(DocumentWindow *window, int number)
+QString RecoveryKeeper::currentText(const Document *document)
 {
-    const TrackedDocument *tracked = m_tracker->document(number);
+    DocumentWindow *window = document->window();
     // In the source view its text is the document, exactly as typed.
-    if (tracked->kind == DocumentKind::Text || m_registry->mode(number) == ViewMode::Html)
+    if (document->kind() == DocumentKind::Text || document->view() == ViewMode::Html)
         return window->sourceEditor()->text();
     return window->htmlEditor()->documentHtml(pageTimeoutMs);
 }
 
 bool RecoveryKeeper::writeCopy(int number)
 {
-    const TrackedDocument *tracked = m_tracker->document(number);
-    DocumentWindow *window = m_registry->window(number);
-    if (!tracked || !window || !tracked->modified)
+    QPointer<Document> document = m_registry->document(number);
+    if (!document || !document->window() || !document->isModified())
         return true;
     Copy &copy = m_copies[number];
     if (!copy.id.isEmpty() && copy.written == copy.changes)
         return true;
     const quint64 changes = copy.changes;
-    QPointer<DocumentWindow> guard(window);
-    const QString text = currentText(window, number);
+    const QString text = currentText(document);
     // The page may have answered late, or its window may have gone meanwhile.
-    tracked = m_tracker->document(number);
-    if (!guard || !tracked || !m_copies.contains(number))
+    if (!document || !document->window() || !m_registry->contains(number) ||
+        !m_copies.contains(number))
         return false;
     Copy &current = m_copies[number];
     // A page always serializes to something; nothing means the editor did not answer.
-    if (text.isEmpty() && tracked->kind == DocumentKind::Page) {
+    if (text.isEmpty() && document->kind() == DocumentKind::Page) {
         if (current.timer)
             current.timer->start();
         return false;
@@ -122,12 +121,12 @@ bool RecoveryKeeper::writeCopy(int number)
         current.id = m_store->newId();
     RecoveryEntry entry;
     entry.id = current.id;
-    entry.name = m_registry->file(number);
-    entry.filePath = tracked->filePath;
-    entry.kind = tracked->kind;
-    entry.mode = m_registry->mode(number);
-    entry.format = tracked->format;
-    entry.stamp = tracked->stamp;
+    entry.name = document->name();
+    entry.filePath = document->filePath();
+    entry.kind = document->kind();
+    entry.mode = viewModeText(document->view());
+    entry.format = document->format();
+    entry.stamp = document->stamp();
     entry.text = text;
     const QString error = m_store->write(entry);
     if (!error.isEmpty()) {

@@ -8,11 +8,10 @@ class QTimer;
 
 namespace tesmyr {
 
+class Document;
 class DocumentRegistry;
-class DocumentTracker;
 class DocumentWindow;
 class RecoveryStore;
-struct TrackedDocument;
 
 // Keeps a recovery copy of every modified document: a few seconds after a change, and when its
 // window closes. Closing asks nothing and cannot be refused, so the copy is what keeps the
@@ -26,8 +25,7 @@ public:
     // How long a copy waits for the visual editor's page before it gives up for now.
     static constexpr int pageTimeoutMs = 10000;
 
-    RecoveryKeeper(DocumentRegistry *registry, DocumentTracker *tracker, RecoveryStore *store,
-                   QObject *parent = nullptr);
+    RecoveryKeeper(DocumentRegistry *registry, RecoveryStore *store, QObject *parent = nullptr);
 
     // The document's copy is already in the store under `id` (a recovered document).
     void adopt(int number, const QString &id);
@@ -55,14 +53,13 @@ private:
         bool failing = false;
     };
 
-    void watch(int number);
+    void watch(Document *document);
     void onContentChanged(int number);
     void onModifiedChanged(int number, bool modified);
-    void onForgotten(int number, const TrackedDocument &last);
-    QString currentText(DocumentWindow *window, int number);
+    void onForgotten(Document *document);
+    QString currentText(const Document *document);
 
     DocumentRegistry *m_registry;
-    DocumentTracker *m_tracker;
     RecoveryStore *m_store;
     QHash<int, Copy> m_copies;
 };

@@ -11,13 +11,14 @@
 
 namespace tesmyr {
 
-void ViewSwitcher::choose(const QString &mode)
+void ViewSwitcher::choose(ViewMode mode)
 {
     const int number = m_registry->currentDocument();
     DocumentWindow *window = m_registry->window(number);
-    const QString previous = m_registry->mode(number);
-    if (!window || previous.isEmpty())
+    const std::optional<ViewMode> shown = m_registry->mode(number);
+    if (!window || !shown)
         return;
+    const ViewMode previous = *shown;
     if (previous == mode) {
         showModeButtons(mode);
         return;
@@ -31,7 +32,7 @@ void ViewSwitcher::choose(const QString &mode)
         switchToPreview(window, previous);
 }
 
-void ViewSwitcher::showModeButtons(const QString &mode)
+void ViewSwitcher::showModeButtons(ViewMode mode)
 {
     m_host->showViewMode(mode);
 }
@@ -73,7 +74,7 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
     return true;
 }
 
-void ViewSwitcher::switchToPreview(DocumentWindow *window, const QString &previousMode)
+void ViewSwitcher::switchToPreview(DocumentWindow *window, ViewMode previousMode)
 {
     QPointer<DocumentWindow> guard(window);
     HtmlEditor *html = window->htmlEditor();

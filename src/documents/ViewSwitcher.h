@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "documents/ViewMode.h"
 
 namespace tesmyr {
 
@@ -20,14 +20,14 @@ public:
 
     // A view button was chosen for the current document: records the mode, then switches.
     // Choosing the view already shown changes nothing, so no text can be lost by it.
-    void choose(const QString &mode);
+    void choose(ViewMode mode);
 
     bool switchToNormal(DocumentWindow *window);
     bool switchToHtml(DocumentWindow *window);
-    void switchToPreview(DocumentWindow *window, const QString &previousMode);
+    void switchToPreview(DocumentWindow *window, ViewMode previousMode);
 
-    // Presses the view button of a mode and releases the others.
-    void showModeButtons(const QString &mode);
+    // Shows which view is in use.
+    void showModeButtons(ViewMode mode);
 
 private:
     DocumentHost *m_host;

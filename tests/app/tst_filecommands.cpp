@@ -7,7 +7,8 @@
 #include "components/SourceEditor.h"
 #include "core/Settings.h"
 #include "documents/DocumentRegistry.h"
-#include "documents/DocumentTracker.h"
+#include "documents/Document.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "documents/RecoveryKeeper.h"
 #include "documents/RecoveryStore.h"
@@ -83,7 +84,7 @@ private:
     MainWindow *startProgram()
     {
         MainWindow *w = start();
-        w->fileCommands()->reopenRecoveredDocuments();
+        w->fileCommands()->documents()->reopenRecoveredDocuments();
         return w;
     }
 
@@ -93,7 +94,7 @@ private:
 
     DocumentWindow *open(const QString &name)
     {
-        DocumentWindow *window = files()->loadDocumentFile(path(name));
+        DocumentWindow *window = files()->documents()->loadDocumentFile(path(name));
         return window;
     }
 
@@ -197,11 +198,11 @@ private slots:
         QVERIFY(normalStates.contains(false));
         QVERIFY(normal->isEnabled() && normal->isChecked());
         QVERIFY(boldStates.contains(false));
-        QVERIFY(!files()->tracker()->isModified(2));
+        QVERIFY(!registry()->document(2)->isModified());
 
         // A name typed into the dialog that names no file opens nothing and says nothing.
         m_answers << path("missing.html");
-        QCOMPARE(answerMessage([&] { files()->openDocFromDisk(); }), QString());
+        QCOMPARE(answerMessage([&] { files()->documents()->openDocFromDisk(); }), QString());
         QCOMPARE(registry()->count(), 2);
         // The dialog starts with the name used last.
         QCOMPARE(m_asked.last(), "open:" + path("page.html"));
@@ -263,7 +264,7 @@ private slots:
         start();
         QVERIFY(open("page.html"));
         QCOMPARE(bodyText(registry()->window(2)->htmlEditor()), characters);
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(m_asked.isEmpty());
 
         const QByteArray saved = readFile(path("page.html"));
@@ -302,7 +303,7 @@ private slots:
             "</p>", QString::fromUtf8("</p><P>\xC5\x81\xC3\xB3"
                                       "d\xC5\xBA \xF0\x9F\x98\x80<BR/>end")));
         window->sourceEditor()->setModified(true);
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         const QByteArray saved = readFile(path("page.html"));
         QVERIFY2(saved.contains("<p>caf\xE9</p><p>&#321;\xF3"
                                 "d&#378; &#128512;<br>end</p>"),
@@ -349,7 +350,7 @@ private slots:
         QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
         QVERIFY(!w->toolbar3()->button("Preview")->isEnabled());
 
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         QCOMPARE(readFile(path(name)), bytes);
         QVERIFY(!w->toolbar3()->button("Normal")->isEnabled());
 
@@ -363,7 +364,7 @@ private slots:
         window->sourceEditor()->view()->setFocus();
         QTest::keyClicks(window->sourceEditor()->view(), " <added>");
         QTRY_VERIFY(window->windowTitle().endsWith("*"));
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(!window->windowTitle().endsWith("*"));
         QCOMPARE(readFile(path(name)), bytes + " <added>");
     }
@@ -377,14 +378,14 @@ private slots:
         window->sourceEditor()->setModified(true);
         // Refused: nothing written.
         QString question =
-            answerMessage([&] { QVERIFY(!files()->saveDocument(false)); }, QMessageBox::No);
+            answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); }, QMessageBox::No);
         QVERIFY2(question.contains(path("plain.txt")) && question.contains("windows-1252") &&
                      question.contains(QString::fromUtf8("\xC5\x81")),
                  qPrintable(question));
         QCOMPARE(readFile(path("plain.txt")), QByteArray("caf\xE9"));
-        QVERIFY(files()->tracker()->isModified(2));
+        QVERIFY(registry()->document(2)->isModified());
         // Accepted: the file becomes UTF-8.
-        answerMessage([&] { QVERIFY(files()->saveDocument(false)); }, QMessageBox::Yes);
+        answerMessage([&] { QVERIFY(files()->documents()->saveDocument(false)); }, QMessageBox::Yes);
         QCOMPARE(readFile(path("plain.txt")), QByteArray("caf\xC3\xA9 \xC5\x81"));
     }
 
@@ -416,7 +417,7 @@ private slots:
         QTRY_COMPARE(window->windowTitle(), path("page.html") + "*");
 
         m_answers << path(target);
-        const QString message = answerMessage([&] { QVERIFY(!files()->saveDocument(true)); });
+        const QString message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(true)); });
         QVERIFY2(message.startsWith(Settings::applicationName() + "|Could not save \"" +
                                     path(target) + "\"."),
                  qPrintable(message));
@@ -426,7 +427,7 @@ private slots:
         QCOMPARE(registry()->file(2), path("page.html"));
         QCOMPARE(window->windowTitle(), path("page.html") + "*");
         QCOMPARE(tabText(2), path("page.html") + "*");
-        QVERIFY(files()->tracker()->isModified(2));
+        QVERIFY(registry()->document(2)->isModified());
         // The toolbars come back after the attempt.
         QVERIFY(w->toolbar3()->button("HTML")->isEnabled());
         QVERIFY(w->toolbar2()->button("ShowBorders")->isEnabled());
@@ -443,7 +444,7 @@ private slots:
         start();
         DocumentWindow *window = open("first.html");
         m_answers << path("second.html");
-        QVERIFY(files()->saveDocument(true));
+        QVERIFY(files()->documents()->saveDocument(true));
         QCOMPARE(m_asked, QStringList{"save:" + path("first.html")});
         QCOMPARE(registry()->file(2), path("second.html"));
         QCOMPARE(window->windowTitle(), path("second.html"));
@@ -451,12 +452,12 @@ private slots:
         QVERIFY(readFile(path("second.html")).contains("<p>One</p>"));
 
         QVERIFY(window->htmlEditor()->pasteHtml("Two"));
-        QTRY_VERIFY(files()->tracker()->isModified(2));
+        QTRY_VERIFY(registry()->document(2)->isModified());
         m_window->toolbar2()->button("Save")->trigger();
         QCOMPARE(m_asked.size(), 1); // a plain save asks nothing
         QVERIFY(readFile(path("second.html")).contains("Two"));
         QVERIFY(!readFile(path("first.html")).contains("Two"));
-        QVERIFY(!files()->tracker()->isModified(2));
+        QVERIFY(!registry()->document(2)->isModified());
     }
 
     // A page never saved has no file yet: Save asks for one, as Save As does.
@@ -469,13 +470,13 @@ private slots:
         QTRY_COMPARE(tabText(1), QString("New_Page_1.html*"));
 
         m_answers << QString(); // cancelled
-        QVERIFY(!files()->saveDocument(false));
+        QVERIFY(!files()->documents()->saveDocument(false));
         QCOMPARE(m_asked, QStringList{"save:New_Page_1.html"});
         QCOMPARE(registry()->file(1), QString("New_Page_1.html"));
         QVERIFY(QDir(m_dir->path()).isEmpty());
 
         m_answers << path("fresh.html");
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         QCOMPARE(registry()->file(1), path("fresh.html"));
         QCOMPARE(window->windowTitle(), path("fresh.html"));
         const QByteArray saved = readFile(path("fresh.html"));
@@ -495,18 +496,18 @@ private slots:
         QVERIFY(window->htmlEditor()->pasteHtml("!"));
 
         QString question =
-            answerMessage([&] { QVERIFY(!files()->saveDocument(false)); }, QMessageBox::No);
+            answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); }, QMessageBox::No);
         QCOMPARE(question, Settings::applicationName() + "|" +
-                               FileCommands::changedOnDiskText(path("page.html")));
+                               DocumentFiles::changedOnDiskText(path("page.html")));
         QVERIFY(readFile(path("page.html")).contains("Theirs"));
-        QVERIFY(files()->tracker()->isModified(2));
+        QVERIFY(registry()->document(2)->isModified());
 
-        question = answerMessage([&] { QVERIFY(files()->saveDocument(false)); }, QMessageBox::Yes);
+        question = answerMessage([&] { QVERIFY(files()->documents()->saveDocument(false)); }, QMessageBox::Yes);
         QVERIFY(!question.isEmpty());
         QVERIFY(readFile(path("page.html")).contains("Mine"));
         // Written by us now: the next save asks nothing.
         QVERIFY(window->htmlEditor()->pasteHtml("?"));
-        QCOMPARE(answerMessage([&] { QVERIFY(files()->saveDocument(false)); }), QString());
+        QCOMPARE(answerMessage([&] { QVERIFY(files()->documents()->saveDocument(false)); }), QString());
     }
 
     void unreadableFileOpensNoWindow()
@@ -515,7 +516,7 @@ private slots:
         MainWindow *w = start();
         const QString message = answerMessage([&] { QVERIFY(!open("image.html")); });
         QCOMPARE(message, Settings::applicationName() + "|" +
-                              FileCommands::openErrorText(path("image.html"),
+                              DocumentFiles::openErrorText(path("image.html"),
                                                           "It holds binary data, not text."));
         QCOMPARE(registry()->count(), 1);
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
@@ -534,10 +535,10 @@ private slots:
         DocumentWindow *window = registry()->window(2);
 
         QVERIFY(window->htmlEditor()->pasteHtml("<i>shortcut</i>"));
-        QTRY_VERIFY(files()->tracker()->isModified(2));
+        QTRY_VERIFY(registry()->document(2)->isModified());
         QCOMPARE(w->mainMenu()->item("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
-        QTRY_VERIFY(!files()->tracker()->isModified(2));
+        QTRY_VERIFY(!registry()->document(2)->isModified());
         QVERIFY(readFile(path("page.html")).contains("<i>shortcut</i>"));
 
         m_answers << path("copy.html");
@@ -555,7 +556,7 @@ private slots:
     {
         MainWindow *w = start();
         DocumentWindow *window = registry()->window(1);
-        QVERIFY(!files()->tracker()->isModified(1));
+        QVERIFY(!registry()->document(1)->isModified());
         // View switches move the text around without changing it.
         w->views()->choose(ViewMode::Html);
         w->views()->choose(ViewMode::Normal);
@@ -587,18 +588,18 @@ private slots:
         writeAll(path("page.html"),
                  "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
         start();
-        RecoveryStore *store = files()->recoveryStore();
+        RecoveryStore *store = files()->documents()->recoveryStore();
         DocumentWindow *window = open("page.html");
         QVERIFY(store->entries().isEmpty());
         QVERIFY(window->htmlEditor()->pasteHtml("<p>unsaved words</p>"));
         QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
         QVERIFY(store->entries().first().text.contains("unsaved words"));
         QCOMPARE(store->entries().first().filePath, path("page.html"));
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(store->entries().isEmpty());
 
         QVERIFY(window->htmlEditor()->pasteHtml("<p>more words</p>"));
-        QTRY_VERIFY(files()->tracker()->isModified(2));
+        QTRY_VERIFY(registry()->document(2)->isModified());
         // Closing asks nothing, and the work is kept at once.
         window->close();
         QTRY_COMPARE(registry()->count(), 1);
@@ -634,7 +635,7 @@ private slots:
         original += "</body></html>\n";
         writeAll(file, original);
         start();
-        DocumentWindow *window = files()->loadDocumentFile(file);
+        DocumentWindow *window = files()->documents()->loadDocumentFile(file);
         QVERIFY(window);
         QVERIFY(window->htmlEditor()->pasteHtml("<p>typed on a bad day</p>"));
         QTRY_COMPARE(window->windowTitle(), file + "*");
@@ -646,12 +647,12 @@ private slots:
             std::unique_ptr<FileSizeLimit> limit;
             if (fault == "limit")
                 limit = std::make_unique<FileSizeLimit>(freeBytes);
-            message = answerMessage([&] { QVERIFY(!files()->saveDocument(false)); });
+            message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); });
         }
-        QCOMPARE(message, Settings::applicationName() + "|" + FileCommands::saveErrorText(file, reason));
+        QCOMPARE(message, Settings::applicationName() + "|" + DocumentFiles::saveErrorText(file, reason));
         QCOMPARE(readFile(file), original);
         QCOMPARE(window->windowTitle(), file + "*");
-        QVERIFY(files()->tracker()->isModified(2));
+        QVERIFY(registry()->document(2)->isModified());
     }
 
     // A recovery copy that cannot be written keeps the previous one and is told once.
@@ -659,11 +660,11 @@ private slots:
     {
         writeAll(path("page.html"), "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
         MainWindow *w = start();
-        RecoveryStore *store = files()->recoveryStore();
-        RecoveryKeeper *keeper = files()->recoveryKeeper();
+        RecoveryStore *store = files()->documents()->recoveryStore();
+        RecoveryKeeper *keeper = files()->documents()->recoveryKeeper();
         DocumentWindow *window = open("page.html");
         QVERIFY(window->htmlEditor()->pasteHtml("<p>first change</p>"));
-        QTRY_VERIFY(files()->tracker()->isModified(2));
+        QTRY_VERIFY(registry()->document(2)->isModified());
         QVERIFY(keeper->writeCopy(2));
         QSignalSpy failed(keeper, &RecoveryKeeper::copyFailed);
         QVERIFY(window->htmlEditor()->pasteHtml(QString(30000, u'w')));
@@ -695,7 +696,7 @@ private slots:
         entry.name = path("page.html");
         entry.filePath = path("page.html");
         entry.kind = DocumentKind::Page;
-        entry.mode = ViewMode::Normal;
+        entry.mode = viewModeText(ViewMode::Normal);
         entry.format.encoding = "x-no-such-encoding";
         entry.text = text;
         leaveEndedCopy(entry);
@@ -707,13 +708,13 @@ private slots:
         const QString message = answerMessage([&] { w = startProgram(); });
         QVERIFY2(message.contains("An unsaved document could not be restored: its recovery copy is damaged."),
                  qPrintable(message));
-        QVERIFY(QFileInfo::exists(QDir(files()->recoveryStore()->damagedPath()).filePath("999999998-1-b-d1.json")));
+        QVERIFY(QFileInfo::exists(QDir(files()->documents()->recoveryStore()->damagedPath()).filePath("999999998-1-b-d1.json")));
         QCOMPARE(registry()->count(), 2);
         QCOMPARE(w->statusBarPanels()->panelText(1),
-                 FileCommands::unknownEncodingText(path("page.html"), "x-no-such-encoding"));
+                 DocumentFiles::unknownEncodingText(path("page.html"), "x-no-such-encoding"));
         registry()->activateTab(registry()->tabIndex(2));
         QTRY_COMPARE(registry()->currentDocument(), 2);
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         const QString saved = QString::fromUtf8(readFile(path("page.html")));
         QVERIFY2(saved.contains(QString::fromUtf8("Recovered caf\xC3\xA9 \xE2\x82\xAC")), qPrintable(saved));
     }
@@ -739,7 +740,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Return);
         });
         poll.start(50);
-        QVERIFY(files()->saveDocument(true));
+        QVERIFY(files()->documents()->saveDocument(true));
         QVERIFY(typed);
         QVERIFY(readFile(path("new \"q\" x.html")).contains("quoted"));
         QVERIFY(!QFileInfo::exists(path("q.html")));
@@ -754,12 +755,12 @@ private slots:
             QSKIP("runs only as the child of a recovery test");
         const QString file = qEnvironmentVariable("TESMYR_RECOVERY_FILE");
         start();
-        DocumentWindow *opened = files()->loadDocumentFile(file);
+        DocumentWindow *opened = files()->documents()->loadDocumentFile(file);
         QVERIFY(opened);
         if (how == "close") {
             QVERIFY(opened->htmlEditor()->pasteHtml("<p>unsaved words</p>"));
             QVERIFY(registry()->window(1)->htmlEditor()->pasteHtml("<p>new page words</p>"));
-            QTRY_VERIFY(files()->tracker()->isModified(1) && files()->tracker()->isModified(2));
+            QTRY_VERIFY(registry()->document(1)->isModified() && registry()->document(2)->isModified());
             // Closed at once: the copies are written by the close, not by their timers.
             m_window->close();
             QTRY_COMPARE(registry()->count(), 0);
@@ -767,7 +768,7 @@ private slots:
         }
         opened->sourceEditor()->view()->setFocus();
         QTest::keyClicks(opened->sourceEditor()->view(), "typed before the kill");
-        QTRY_VERIFY_WITH_TIMEOUT(!files()->recoveryStore()->entries().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!files()->documents()->recoveryStore()->entries().isEmpty(), 20000);
         printf("copy written\n");
         fflush(stdout);
         QTest::qWait(120000);
@@ -794,15 +795,15 @@ private slots:
         QCOMPARE(tabText(page), path("page.html") + "*");
         QVERIFY(bodyText(registry()->window(page)->htmlEditor()).contains("unsaved words"));
         QVERIFY(bodyText(registry()->window(fresh)->htmlEditor()).contains("new page words"));
-        QVERIFY(files()->tracker()->isModified(fresh));
+        QVERIFY(registry()->document(fresh)->isModified());
         QCOMPARE(w->registry()->mode(page), ViewMode::Normal);
 
         // Saving puts the work where it belongs and ends its copy.
         registry()->activateTab(registry()->tabIndex(page));
         QTRY_COMPARE(registry()->currentDocument(), page);
-        QVERIFY(files()->saveDocument(false));
+        QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(readFile(path("page.html")).contains("unsaved words"));
-        QCOMPARE(files()->recoveryStore()->entries().size(), 1);
+        QCOMPARE(files()->documents()->recoveryStore()->entries().size(), 1);
     }
 
     void recoveryAfterTheProgramIsKilled()

@@ -117,7 +117,7 @@ private slots:
         r->window(2)->close();
         QTRY_VERIFY(!r->contains(2));
         QCOMPARE(tabKeys(*w), (QStringList{"F1=New_Page_1.html", "F3=/tmp/some/page.html", "F4=New_Page_3.html"}));
-        QVERIFY(r->file(2).isEmpty() && r->mode(2).isEmpty());
+        QVERIFY(r->file(2).isEmpty() && !r->mode(2));
         w->loadNewDoc();
         QCOMPARE(r->documentCounter(), 5);
         QCOMPARE(r->file(5), QString("New_Page_4.html"));

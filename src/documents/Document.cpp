@@ -1,0 +1,90 @@
+#include "documents/Document.h"
+
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
+#include "documents/DocumentWindow.h"
+
+namespace tesmyr {
+
+Document::Document(int number, const QString &name, DocumentWindow *window, QObject *parent)
+    : QObject(parent), m_number(number), m_name(name), m_window(window)
+{
+    watchEditors();
+}
+
+void Document::watchEditors()
+{
+    if (!m_window)
+        return;
+    connect(m_window->htmlEditor(), &HtmlEditor::contentChanged, this, &Document::onContentChanged);
+    // Loading text into the source editor leaves it unmodified; only the user's edits count,
+    // and only in the source view, where its text is the document's.
+    QPointer<SourceEditor> source = m_window->sourceEditor();
+    const auto sourceEdited = [this, source] {
+        if (source && source->isModified() && m_view == ViewMode::Html)
+            onContentChanged();
+    };
+    connect(source, &SourceEditor::textChanged, this, sourceEdited);
+    // Replacing the whole text reports "modified" for a moment before it settles unmodified;
+    // by the time a queued call runs, only a real edit still reads as one.
+    connect(source, &SourceEditor::modificationChanged, this, sourceEdited, Qt::QueuedConnection);
+}
+
+void Document::onContentChanged()
+{
+    setModified(true);
+    emit contentChanged();
+}
+
+QString Document::caption() const
+{
+    return m_modified ? m_name + modifiedMark : m_name;
+}
+
+void Document::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
+void Document::setFile(DocumentKind kind, const TextFormat &format, const QString &filePath,
+                       const FileStamp &stamp)
+{
+    const bool kindChange = kind != m_kind;
+    m_kind = kind;
+    m_format = format;
+    m_filePath = filePath;
+    m_stamp = stamp;
+    setModified(false);
+    if (kindChange)
+        emit kindChanged();
+}
+
+void Document::setSaved(const QString &filePath, const TextFormat &format, const FileStamp &stamp)
+{
+    m_filePath = filePath;
+    m_format = format;
+    m_stamp = stamp;
+    setName(filePath);
+    setModified(false);
+}
+
+void Document::setView(ViewMode view)
+{
+    if (view == m_view)
+        return;
+    m_view = view;
+    emit viewChanged(view);
+}
+
+void Document::setModified(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+} // namespace tesmyr

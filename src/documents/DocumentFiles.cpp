@@ -1,0 +1,279 @@
+#include "documents/DocumentFiles.h"
+
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
+#include "documents/Document.h"
+#include "documents/DocumentDialogs.h"
+#include "documents/DocumentHost.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+#include "documents/RecoveryKeeper.h"
+#include "documents/RecoveryStore.h"
+#include "documents/TextFileCodec.h"
+#include "documents/ViewSwitcher.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace tesmyr {
+
+namespace {
+
+const QString plainTextLexer = QStringLiteral("Text");
+
+// The format to fall back to when a document's own encoding cannot be written.
+TextFormat utf8Format(TextFormat format)
+{
+    format.encoding = QByteArrayLiteral("UTF-8");
+    format.byteOrderMark = false;
+    return format;
+}
+
+Document *documentOf(DocumentRegistry *registry, DocumentWindow *window)
+{
+    return window && window->number() ? registry->document(*window->number()) : nullptr;
+}
+
+} // namespace
+
+DocumentFiles::DocumentFiles(DocumentHost *host, DocumentRegistry *registry, ViewSwitcher *views,
+                             DocumentDialogs *dialogs, QObject *parent)
+    : QObject(parent), m_host(host), m_registry(registry), m_views(views), m_dialogs(dialogs),
+      m_store(std::make_unique<RecoveryStore>())
+{
+    m_keeper = new RecoveryKeeper(registry, m_store.get(), this);
+    connect(m_keeper, &RecoveryKeeper::copyFailed, this,
+            [this](const QString &text) { m_dialogs->note(text); });
+}
+
+DocumentFiles::~DocumentFiles() = default;
+
+void DocumentFiles::createNewDoc()
+{
+    m_registry->loadNewDoc();
+    if (DocumentWindow *document = m_host->activeDocument())
+        document->htmlEditor()->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+}
+
+void DocumentFiles::openDocFromDisk()
+{
+    const QString path = m_dialogs->choosePath(DocumentDialogs::PathPurpose::Open, QString());
+    if (!path.isEmpty() && DocumentFile::fileExists(path))
+        loadDocumentFile(path);
+}
+
+DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)
+{
+    const DocumentFile::ReadResult file = DocumentFile::read(path);
+    if (!file.ok()) {
+        m_dialogs->tell(openErrorText(path, file.error));
+        return nullptr;
+    }
+    m_host->disableToolbar();
+    DocumentWindow *window = m_registry->loadOpenDoc(path);
+    Document *document = documentOf(m_registry, window);
+    if (!document)
+        return nullptr;
+    document->setFile(DocumentFile::kindOf(path), file.format,
+                      QFileInfo(path).absoluteFilePath(), file.stamp);
+    putText(document, file.text, ViewMode::Normal);
+    return window;
+}
+
+void DocumentFiles::putText(Document *document, const QString &text, ViewMode mode)
+{
+    QPointer<DocumentWindow> window = document->window();
+    if (document->kind() == DocumentKind::Text) {
+        window->sourceEditor()->setLexerName(plainTextLexer);
+        showSourceOnly(document, text);
+        return;
+    }
+    HtmlEditor *html = window->htmlEditor();
+    html->setDocumentFile(document->filePath());
+    html->setDocumentHtml(text);
+    html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+    if (!window)
+        return;
+    // Leaves the editor in editing mode, whatever the page's load set.
+    html->setBrowseMode(true);
+    html->setBrowseMode(false);
+    if (mode == ViewMode::Html)
+        showSourceOnly(document, text);
+}
+
+void DocumentFiles::showSourceOnly(Document *document, const QString &text)
+{
+    DocumentWindow *window = document->window();
+    SourceEditor *source = window->sourceEditor();
+    source->setText(text);
+    document->setView(ViewMode::Html);
+    window->htmlEditor()->hide();
+    source->show();
+    m_registry->reportViews(document->number());
+}
+
+bool DocumentFiles::saveDocument(bool promptUser)
+{
+    QPointer<Document> document = m_registry->current();
+    if (!document || !document->window())
+        return false;
+    const std::optional<QString> text = textToSave(document);
+    if (!document || !document->window())
+        return false;
+    m_host->disableToolbar();
+    bool saved = false;
+    if (!text)
+        m_dialogs->tell(
+            saveErrorText(document->name(),
+                          QStringLiteral("The visual editor did not hand over the page.")));
+    else
+        saved = writeDocument(document, *text, promptUser);
+    if (document)
+        restoreDocumentButtons(document);
+    return saved;
+}
+
+std::optional<QString> DocumentFiles::textToSave(Document *document)
+{
+    QPointer<DocumentWindow> window = document->window();
+    if (document->kind() == DocumentKind::Text)
+        return window->sourceEditor()->text();
+    HtmlEditor *html = window->htmlEditor();
+    // What is saved is always the visual editor's page: source edits go through it first.
+    if (document->view() == ViewMode::Html) {
+        html->setDocumentHtml(window->sourceEditor()->text());
+        html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+        if (!window)
+            return std::nullopt;
+    }
+    const QString page = html->documentHtml(ViewSwitcher::busyTimeoutMs);
+    // A page always serializes to something; nothing means the editor did not answer, and an
+    // empty file must not replace the user's page.
+    if (page.isEmpty())
+        return std::nullopt;
+    return page;
+}
+
+bool DocumentFiles::writeDocument(Document *document, const QString &text, bool promptUser)
+{
+    QString target = document->filePath();
+    if (promptUser || target.isEmpty()) {
+        const QString chosen =
+            m_dialogs->choosePath(DocumentDialogs::PathPurpose::Save, document->name());
+        if (chosen.isEmpty())
+            return false;
+        target = QFileInfo(chosen).absoluteFilePath();
+    }
+    if (target == document->filePath() && DocumentFile::changedSince(target, document->stamp()) &&
+        !m_dialogs->ask(changedOnDiskText(target)))
+        return false;
+
+    TextFormat format = document->format();
+    if (!TextFileCodec::isAvailable(format.encoding)) {
+        m_dialogs->note(unknownEncodingText(target, format.encoding));
+        format = utf8Format(format);
+    }
+    QString written = text;
+    const bool page = document->kind() == DocumentKind::Page;
+    if (page) {
+        format = TextFileCodec::formatForSave(format, TextFileCodec::declaredHtmlCharset(text));
+        written = TextFileCodec::withLineEnding(text, format.lineEnding);
+    }
+    using Policy = TextFileCodec::Unencodable;
+    TextFileCodec::Encoded encoded =
+        TextFileCodec::encode(written, format, page ? Policy::CharacterReference : Policy::Refuse);
+    if (!encoded.error.isEmpty()) {
+        m_dialogs->tell(saveErrorText(target, encoded.error));
+        return false;
+    }
+    if (!encoded.ok()) {
+        if (!m_dialogs->ask(unencodableText(target, format.encoding, encoded.unencodable)))
+            return false;
+        format = utf8Format(format);
+        encoded = TextFileCodec::encode(written, format, Policy::Refuse);
+        if (!encoded.ok()) {
+            m_dialogs->tell(saveErrorText(target, encoded.error));
+            return false;
+        }
+    }
+    FileStamp stamp;
+    const QString error = DocumentFile::write(target, encoded.bytes, &stamp);
+    if (!error.isEmpty()) {
+        m_dialogs->tell(saveErrorText(target, error));
+        return false;
+    }
+    document->setSaved(target, format, stamp);
+    if (DocumentWindow *window = document->window(); window && page)
+        window->htmlEditor()->setDocumentFile(target);
+    return true;
+}
+
+void DocumentFiles::restoreDocumentButtons(Document *document)
+{
+    DocumentWindow *window = document->window();
+    if (!window)
+        return;
+    window->enableDocumentButtons();
+    m_registry->reportViews(document->number());
+    m_host->refreshCommands();
+}
+
+void DocumentFiles::reopenRecoveredDocuments()
+{
+    QStringList unrestored;
+    const QList<RecoveryEntry> entries = m_store->adoptEndedSessions(&unrestored);
+    if (!unrestored.isEmpty())
+        m_dialogs->tell(unrestored.join(QLatin1Char('\n')));
+    for (RecoveryEntry entry : entries) {
+        if (!TextFileCodec::isAvailable(entry.format.encoding)) {
+            m_dialogs->note(unknownEncodingText(entry.name, entry.format.encoding));
+            entry.format = utf8Format(entry.format);
+        }
+        // A page never saved has no name of its own to keep: it comes back as a new page.
+        DocumentWindow *window = entry.filePath.isEmpty() ? m_registry->loadNewDoc()
+                                                          : m_registry->loadOpenDoc(entry.name);
+        Document *document = documentOf(m_registry, window);
+        if (!document)
+            continue;
+        document->setFile(entry.kind, entry.format, entry.filePath, entry.stamp);
+        putText(document, entry.text, viewModeFromText(entry.mode));
+        m_keeper->adopt(document->number(), entry.id);
+        document->setModified(true);
+    }
+}
+
+QString DocumentFiles::openErrorText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Could not open \"%1\".\n%2").arg(path, reason);
+}
+
+QString DocumentFiles::saveErrorText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Could not save \"%1\".\n%2\nThe file on disk was not changed.")
+        .arg(path, reason);
+}
+
+QString DocumentFiles::changedOnDiskText(const QString &path)
+{
+    return QStringLiteral(
+               "\"%1\" was changed by another program since it was opened or saved here.\n"
+               "Replace it with this version?")
+        .arg(path);
+}
+
+QString DocumentFiles::unknownEncodingText(const QString &name, const QByteArray &encoding)
+{
+    return QStringLiteral("\"%1\": the encoding \"%2\" is not known here; it will be saved as "
+                          "UTF-8.")
+        .arg(name, QString::fromLatin1(encoding));
+}
+
+QString DocumentFiles::unencodableText(const QString &path, const QByteArray &encoding,
+                                       const QString &characters)
+{
+    return QStringLiteral("\"%1\" is stored as %2, which cannot hold these characters: %3\n"
+                          "Save it as UTF-8 instead?")
+        .arg(path, QString::fromLatin1(encoding), characters);
+}
+
+} // namespace tesmyr

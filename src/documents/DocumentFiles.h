@@ -1,0 +1,74 @@
+#pragma once
+
+#include "documents/DocumentFile.h"
+#include "documents/ViewMode.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace tesmyr {
+
+class Document;
+class DocumentDialogs;
+class DocumentHost;
+class DocumentRegistry;
+class DocumentWindow;
+class RecoveryKeeper;
+class RecoveryStore;
+class ViewSwitcher;
+
+// Creating, opening and saving documents, and reopening the unsaved work an earlier run left
+// behind: reading and decoding files, the encoding policy, all-or-nothing writes, the check
+// for changes made by other programs, and the recovery copies.
+class DocumentFiles : public QObject
+{
+    Q_OBJECT
+public:
+    DocumentFiles(DocumentHost *host, DocumentRegistry *registry, ViewSwitcher *views,
+                  DocumentDialogs *dialogs, QObject *parent = nullptr);
+    ~DocumentFiles() override;
+
+    void createNewDoc();
+    // Asks for a file and opens it; a name that is no file opens nothing.
+    void openDocFromDisk();
+    // Opens the file in a new document window; a file that cannot be read gets a message
+    // naming the reason, and no window (null).
+    DocumentWindow *loadDocumentFile(const QString &path);
+    // Writes the current document, asking for a name first when promptUser is set or it was
+    // never saved. A failure leaves the file and the document's name as they were.
+    bool saveDocument(bool promptUser);
+    // Opens the documents a previous run left unsaved, with their text, marked modified.
+    void reopenRecoveredDocuments();
+
+    RecoveryKeeper *recoveryKeeper() const { return m_keeper; }
+    RecoveryStore *recoveryStore() const { return m_store.get(); }
+
+    static QString openErrorText(const QString &path, const QString &reason);
+    static QString saveErrorText(const QString &path, const QString &reason);
+    static QString changedOnDiskText(const QString &path);
+    static QString unknownEncodingText(const QString &name, const QByteArray &encoding);
+    static QString unencodableText(const QString &path, const QByteArray &encoding,
+                                   const QString &characters);
+
+private:
+    // Puts a document's text into its window: a page into the visual editor (and, when it was
+    // being edited as source, the source view too), any other file into the source view only.
+    void putText(Document *document, const QString &text, ViewMode mode);
+    void showSourceOnly(Document *document, const QString &text);
+    // The text a save writes; a page goes through the visual editor. Nothing when it did not
+    // answer.
+    std::optional<QString> textToSave(Document *document);
+    bool writeDocument(Document *document, const QString &text, bool promptUser);
+    void restoreDocumentButtons(Document *document);
+
+    DocumentHost *m_host;
+    DocumentRegistry *m_registry;
+    ViewSwitcher *m_views;
+    DocumentDialogs *m_dialogs;
+    std::unique_ptr<RecoveryStore> m_store;
+    RecoveryKeeper *m_keeper = nullptr;
+};
+
+} // namespace tesmyr
