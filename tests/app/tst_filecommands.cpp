@@ -609,26 +609,15 @@ private slots:
 
     // Saving on a disk that runs full: the file keeps every byte, the user hears why, and the
     // document stays modified.
-    void saveOnAFullDisk_data()
-    {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<qint64>("freeBytes");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("RAM disk, 4 KB free") << "disk" << qint64(4096) << "The disk is full.";
-        QTest::newRow("RAM disk, nothing free") << "disk" << qint64(0) << "The disk is full.";
-        QTest::newRow("file size limit") << "limit" << qint64(4096)
-                                         << "The file is larger than this system allows.";
-    }
+    void saveOnAFullDisk_data() { addFullDiskRows(); }
 
     void saveOnAFullDisk()
     {
-        QFETCH(QString, fault);
-        QFETCH(qint64, freeBytes);
         QFETCH(QString, reason);
-        SmallDisk disk(64);
-        if (fault == "disk" && !disk.isMounted())
+        FullDisk disk;
+        if (!disk.usable())
             QSKIP(qPrintable(disk.why()));
-        const QString file = fault == "disk" ? disk.filePath("page.html") : path("page.html");
+        const QString file = QDir(disk.folder()).filePath("page.html");
         QByteArray original = "<html><head><title>T</title></head><body>\n";
         while (original.size() < 9400)
             original += "<p>A paragraph of the user's page, kept as it was.</p>\n";
@@ -639,14 +628,11 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->htmlEditor()->pasteHtml("<p>typed on a bad day</p>"));
         QTRY_COMPARE(window->windowTitle(), file + "*");
-        if (disk.isMounted())
-            QVERIFY(disk.fillLeaving(freeBytes));
+        QVERIFY(disk.fill());
 
         QString message;
         {
-            std::unique_ptr<FileSizeLimit> limit;
-            if (fault == "limit")
-                limit = std::make_unique<FileSizeLimit>(freeBytes);
+            const auto armed = disk.arm();
             message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); });
         }
         QCOMPARE(message, Settings::applicationName() + "|" + DocumentFiles::saveErrorText(file, reason));

@@ -466,39 +466,25 @@ private slots:
 
     // A save that cannot be written whole (a disk that runs full, a file size limit) leaves
     // the file exactly as it was and says why in words.
-    void failedWriteOnAFullDisk_data()
-    {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<qint64>("freeBytes");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("RAM disk, 4 KB free") << "disk" << qint64(4096) << "The disk is full.";
-        QTest::newRow("RAM disk, nothing free") << "disk" << qint64(0) << "The disk is full.";
-        QTest::newRow("file size limit") << "limit" << qint64(4096)
-                                         << "The file is larger than this system allows.";
-    }
+    void failedWriteOnAFullDisk_data() { addFullDiskRows(); }
 
     void failedWriteOnAFullDisk()
     {
-        QFETCH(QString, fault);
-        QFETCH(qint64, freeBytes);
         QFETCH(QString, reason);
-        QTemporaryDir plain;
-        SmallDisk disk(64);
-        if (fault == "disk" && !disk.isMounted())
+        FullDisk disk;
+        if (!disk.usable())
             QSKIP(qPrintable(disk.why()));
-        const QString folder = fault == "disk" ? disk.path() : plain.path();
+        const QString folder = disk.folder();
         const QString path = QDir(folder).filePath("page.html");
         const QByteArray original = "<p>" + QByteArray(9400, 'o') + "</p>\n";
         writeAll(path, original);
-        QVERIFY(disk.isMounted() ? disk.fillLeaving(freeBytes) : true);
+        QVERIFY(disk.fill());
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         QString error;
         FileStamp stamp;
         {
-            std::unique_ptr<FileSizeLimit> limit;
-            if (fault == "limit")
-                limit = std::make_unique<FileSizeLimit>(freeBytes);
+            const auto armed = disk.arm();
             error = DocumentFile::write(path, original + QByteArray(200, 'n'), &stamp);
         }
         QCOMPARE(error, reason);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -70,6 +71,39 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_cur = rlim_t(m_softBefore);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_signalBefore);
+}
+
+void addFullDiskRows()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("RAM disk, 4 KB free") << "disk" << qint64(4096) << "The disk is full.";
+    QTest::newRow("RAM disk, nothing free") << "disk" << qint64(0) << "The disk is full.";
+    QTest::newRow("file size limit") << "limit" << qint64(4096)
+                                     << "The file is larger than this system allows.";
+}
+
+FullDisk::FullDisk()
+{
+    QFETCH(QString, fault);
+    QFETCH(qint64, freeBytes);
+    m_fault = fault;
+    m_freeBytes = freeBytes;
+    m_usable = fault != QLatin1String("disk") || m_disk.isMounted();
+}
+
+QString FullDisk::folder() const { return m_disk.isMounted() && m_fault == QLatin1String("disk") ? m_disk.path() : m_plain.path(); }
+
+bool FullDisk::fill()
+{
+    return m_fault != QLatin1String("disk") || m_disk.fillLeaving(m_freeBytes);
+}
+
+std::unique_ptr<FileSizeLimit> FullDisk::arm() const
+{
+    return m_fault == QLatin1String("limit") ? std::make_unique<FileSizeLimit>(m_freeBytes)
+                                             : nullptr;
 }
 
 } // namespace tesmyr::test

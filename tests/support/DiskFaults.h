@@ -45,4 +45,33 @@ private:
     void (*m_signalBefore)(int);
 };
 
+// The ways a disk runs full, as rows of a data-driven test: a RAM disk with 4 KB or nothing
+// left (skipped without an administrator), and a file size limit (for any user). Columns:
+// "fault", "freeBytes" and the "reason" a failed write gives.
+void addFullDiskRows();
+
+// The fault of the current row: a folder to put the file in, then `fill()` once the file is
+// there, and `Armed` around the write that is to fail.
+class FullDisk
+{
+public:
+    // Skips the test when the row's fault cannot be made here.
+    FullDisk();
+    bool usable() const { return m_usable; }
+    // Why the row cannot be run here.
+    QString why() const { return m_disk.why(); }
+    QString folder() const;
+    // Leaves only the row's free bytes on a RAM disk; nothing to do for a size limit.
+    bool fill();
+    // While it lives, the row's fault is in force.
+    std::unique_ptr<FileSizeLimit> arm() const;
+
+private:
+    QString m_fault;
+    qint64 m_freeBytes = 0;
+    QTemporaryDir m_plain;
+    SmallDisk m_disk{64};
+    bool m_usable = true;
+};
+
 } // namespace tesmyr::test
