@@ -94,9 +94,7 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
     html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
     if (!window)
         return;
-    // Leaves the editor in editing mode, whatever the page's load set.
-    html->setBrowseMode(true);
-    html->setBrowseMode(false);
+    window->editPage();
     if (mode == ViewMode::Html)
         showSourceOnly(document, text);
 }

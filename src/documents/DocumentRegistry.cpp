@@ -32,11 +32,8 @@ DocumentWindow *DocumentRegistry::loadOpenDoc(const QString &path) { return crea
 DocumentWindow *DocumentRegistry::loadDownloadedDoc()
 {
     DocumentWindow *window = create(QString(), true, false);
-    if (window) {
-        // Leaves the editor in editing mode, whatever the downloaded page's load set.
-        window->htmlEditor()->setBrowseMode(true);
-        window->htmlEditor()->setBrowseMode(false);
-    }
+    if (window)
+        window->editPage();
     return window;
 }
 

@@ -156,6 +156,12 @@ void DocumentWindow::configureEditors()
     m_source->setHighlightCurrentLine(true);
 }
 
+void DocumentWindow::editPage()
+{
+    m_html->setBrowseMode(true);
+    m_html->setBrowseMode(false);
+}
+
 void DocumentWindow::enableDocumentButtons()
 {
     m_host->enableDocumentCommands();

@@ -45,6 +45,8 @@ public:
     void applyStateNumber(int state);
     // The toolbar buttons a document window makes available when it loads.
     void enableDocumentButtons();
+    // Leaves the visual editor in editing mode, whatever the page's load set.
+    void editPage();
 
 signals:
     void unloading(tesmyr::DocumentWindow *window);
