@@ -92,6 +92,12 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
         result.error = QStringLiteral("It holds binary data, not text.");
         return result;
     }
+    // A declaration in UTF-16 text cannot be seen in its bytes; read from the text, it is the
+    // one the page had, so a save keeps the page's encoding instead of following it.
+    if (kindOf(path) == DocumentKind::Page && decoded.format.encoding.startsWith("UTF-") &&
+        decoded.format.encoding != "UTF-8")
+        decoded.format.declaredCharset =
+            TextFileCodec::declaredHtmlCharset(QStringView(decoded.text).left(1024));
     result.text = std::move(decoded.text);
     result.format = decoded.format;
     result.stamp = stampOf(path, bytes);

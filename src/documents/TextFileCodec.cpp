@@ -99,6 +99,28 @@ bool canHold(char32_t character, const QByteArray &name)
     return back && *back == text;
 }
 
+// UTF-16 text without a byte-order mark shows itself by its zero bytes: markup and most
+// Latin text is ASCII, whose high byte is zero. Nothing else a page editor reads puts a
+// zero in every other byte.
+QByteArray utf16ByZeroBytes(const QByteArray &bytes)
+{
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    if (sample < 4)
+        return {};
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenZeros += bytes.at(i) == 0;
+        oddZeros += bytes.at(i + 1) == 0;
+    }
+    const qsizetype pairs = sample / 2;
+    if (oddZeros * 2 > pairs && evenZeros * 20 < pairs)
+        return QByteArrayLiteral("UTF-16LE");
+    if (evenZeros * 2 > pairs && oddZeros * 20 < pairs)
+        return QByteArrayLiteral("UTF-16BE");
+    return {};
+}
+
 QByteArray fromHtmlDeclaration(const QByteArray &label)
 {
     const QByteArray name = TextFileCodec::canonicalEncoding(label);
@@ -166,6 +188,10 @@ TextFileCodec::Decoded TextFileCodec::decode(const QByteArray &bytes,
             continue;
         if (const auto text = decodeExactly(bytes.mid(mark.size()), name))
             return take(*text, name, true);
+    }
+    if (const QByteArray utf16 = utf16ByZeroBytes(bytes); !utf16.isEmpty()) {
+        if (const auto text = decodeExactly(bytes, utf16))
+            return take(*text, utf16, false);
     }
     if (!declaredCharset.isEmpty() && isAvailable(declaredCharset)) {
         if (const auto text = decodeExactly(bytes, declaredCharset))

@@ -49,8 +49,8 @@ public:
         Refuse,
     };
 
-    // Decoding order: a byte-order mark; else the declared charset; else UTF-8; else
-    // Windows-1252. An encoding is only taken when the bytes are valid in it and the text
+    // Decoding order: a byte-order mark; else UTF-16 recognised by its zero bytes; else the
+    // declared charset; else UTF-8; else Windows-1252. An encoding is only taken when the bytes are valid in it and the text
     // encodes back to exactly the same bytes, so Windows-1252 (which takes any byte) is last.
     static Decoded decode(const QByteArray &bytes, const QByteArray &declaredCharset = {});
     // The byte-order mark is written when the format has one; line endings are left as they

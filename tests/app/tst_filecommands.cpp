@@ -230,6 +230,12 @@ private slots:
             << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF") << "" << everyScript << "\r\n";
         QTest::newRow("UTF-16LE with BOM")
             << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE") << "" << everyScript << "\r\n";
+        // Without a mark, and declaring itself: it stays UTF-16, never UTF-8.
+        QTest::newRow("UTF-16LE without BOM")
+            << QByteArray("UTF-16LE") << QByteArray() << "<meta charset=\"utf-16\">" << everyScript
+            << "\r\n";
+        QTest::newRow("UTF-16BE without BOM")
+            << QByteArray("UTF-16BE") << QByteArray() << "" << european << "\n";
         QTest::newRow("Windows-1252")
             << QByteArray("windows-1252") << QByteArray() << "" << european << "\r\n";
         QTest::newRow("declared ISO-8859-1")

@@ -63,6 +63,17 @@ private slots:
                          everyScript.size() * 2);
         QTest::newRow("UTF-16LE with BOM")
             << "\xFF\xFE" + utf16 << QByteArray() << everyScript << QByteArray("UTF-16LE") << true;
+        // Without a mark, by the zero bytes of its markup.
+        const QString page = QStringLiteral("<html><body><p>") + everyScript +
+                             QStringLiteral("</p></body></html>\r\n");
+        QTest::newRow("UTF-16LE without BOM")
+            << QByteArray(reinterpret_cast<const char *>(page.utf16()), page.size() * 2)
+            << QByteArray("UTF-8") << page << QByteArray("UTF-16LE") << false;
+        QByteArray bigEndian;
+        for (const QChar c : page)
+            bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        QTest::newRow("UTF-16BE without BOM")
+            << bigEndian << QByteArray() << page << QByteArray("UTF-16BE") << false;
         QTest::newRow("Windows-1252")
             << QByteArray("\x80 caf\xE9 \x93q\x94 \x81") << QByteArray()
             << QString::fromUtf8("\xE2\x82\xAC caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81")
