@@ -15,6 +15,27 @@ using namespace tesmyr;
 using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
+namespace {
+
+// The first element of an element tree, in document order, with this tag or this id.
+QJsonObject findElement(const QJsonObject &node, const QString &tag, const QString &id = QString())
+{
+    bool idMatches = false;
+    for (const QJsonValue &attribute : node.value(QStringLiteral("attributes")).toArray())
+        idMatches = idMatches || (attribute[QStringLiteral("name")] == QStringLiteral("id")
+                                  && attribute[QStringLiteral("value")] == id);
+    if ((tag.isEmpty() || node.value(QStringLiteral("tagName")).toString() == tag) && (id.isEmpty() || idMatches))
+        return node;
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject found = findElement(child.toObject(), tag, id);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+} // namespace
+
 class TestHtmlEditor : public QObject
 {
     Q_OBJECT
@@ -274,11 +295,10 @@ private slots:
     {
         const QString awkward = QStringLiteral("a\"b'c\\d</script><!--e") + QChar(0x2028) + QStringLiteral("f`${g}");
         load(pageHtml(QStringLiteral("<p id=\"target\">x</p>")));
-        const QJsonObject tree = m_editor->elementTree();
-        const QJsonObject body = tree.value(QStringLiteral("children")).toArray().at(1).toObject();
-        const int index = body.value(QStringLiteral("children")).toArray().at(0).toObject().value(QStringLiteral("sourceIndex")).toInt();
-        QVERIFY(m_editor->setElementAttribute(index, QStringLiteral("title"), awkward));
-        QCOMPARE(m_editor->elementAttribute(index, QStringLiteral("title")).toString(), awkward);
+        const ElementHandle target = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("target")));
+        QVERIFY(!target.isNull());
+        QVERIFY(m_editor->setElementAttribute(target, QStringLiteral("title"), awkward));
+        QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("title")).toString(), awkward);
 
         m_editor->selectText(0, 1);
         QVERIFY(m_editor->pasteHtml(awkward.toHtmlEscaped()));
@@ -298,7 +318,8 @@ private slots:
         m_editor->selectText(12, 18);
         QVERIFY(m_editor->pasteHtml(QStringLiteral("<i>pasted</i> text")));
         pages << m_editor->documentHtml();
-        QVERIFY(m_editor->setElementAttribute(4, QStringLiteral("class"), QStringLiteral("note")));
+        const ElementHandle first = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("a")));
+        QVERIFY(m_editor->setElementAttribute(first, QStringLiteral("class"), QStringLiteral("note")));
         pages << m_editor->documentHtml();
         m_editor->selectText(2, 2);
         m_editor->execCommand(C::OrderList);
@@ -373,9 +394,8 @@ private slots:
             return m_editor->selectionType() == QLatin1String("Control");
         };
         QTRY_VERIFY_WITH_TIMEOUT(clickImage(), 10000);
-        const QJsonObject rect = m_editor->state().value(QStringLiteral("controlRect")).toObject();
-        QCOMPARE(rect.value(QStringLiteral("w")).toInt(), 7);
-        QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 5);
+        QVERIFY(m_editor->state().controlRect);
+        QCOMPARE(m_editor->state().controlRect->size(), QSize(7, 5));
     }
 };
 
