@@ -391,8 +391,9 @@ QJsonObject elementArguments(ElementHandle element, std::initializer_list<QPair<
 
 QVariant HtmlEditor::elementAttribute(ElementHandle element, const QString &name)
 {
-    return call(EditorOperation::GetAttribute, elementArguments(element, {{QStringLiteral("name"), name}}))
-        .value.toVariant();
+    const EditorReply reply =
+        call(EditorOperation::GetAttribute, elementArguments(element, {{QStringLiteral("name"), name}}));
+    return reply.value.isString() ? QVariant(reply.value.toString()) : QVariant();
 }
 
 bool HtmlEditor::setElementAttribute(ElementHandle element, const QString &name, const QString &value)

@@ -308,6 +308,66 @@ private slots:
         QVERIFY(m_editor->documentHtml().contains(QStringLiteral("a\"b'c\\d&lt;/script&gt;&lt;!--e")));
     }
 
+    void handlesFollowTheirElementThroughEdits()
+    {
+        load(pageHtml(QStringLiteral("<p id=\"first\">first</p><p id=\"target\">target</p>")));
+        const QJsonObject before = findElement(m_editor->elementTree(), {}, QStringLiteral("target"));
+        const ElementHandle target = ElementHandle::of(before);
+        QVERIFY(!target.isNull());
+        const int index = before.value(QStringLiteral("sourceIndex")).toInt();
+        // Where the element is now in document order, and whether the handle still reaches it.
+        const auto place = [this, target] {
+            if (!m_editor->selectElement(target))
+                return -1;
+            const QJsonObject selected = m_editor->elementAtSelection();
+            return ElementHandle::of(selected) == target ? selected.value(QStringLiteral("sourceIndex")).toInt() : -2;
+        };
+
+        m_editor->selectText(0, 0);
+        QVERIFY(m_editor->pasteHtml(QStringLiteral("<p>one</p><p>two</p>")));
+        QCOMPARE(place(), index + 2);
+        QVERIFY(m_editor->setElementAttribute(target, QStringLiteral("class"), QStringLiteral("seen")));
+        QVERIFY(m_editor->documentHtml().contains(QStringLiteral("<p id=\"target\" class=\"seen\">target</p>")));
+        m_editor->execCommand(C::Undo);
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(place(), index);
+        QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("class")), QVariant());
+        m_editor->execCommand(C::Redo);
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(place(), index + 2);
+        QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("class")).toString(), QStringLiteral("seen"));
+    }
+
+    void handlesOfRemovedElementsFail()
+    {
+        load(pageHtml(QStringLiteral("<p>hello <b>world</b></p>")));
+        const ElementHandle bold = ElementHandle::of(findElement(m_editor->elementTree(), QStringLiteral("B")));
+        QVERIFY(!bold.isNull());
+        QVERIFY(m_editor->selectText(6, 11));
+        m_editor->execCommand(C::Bold);
+        const QString unbolded = m_editor->documentHtml();
+        QCOMPARE(bodyOf(unbolded), QStringLiteral("<p>hello world</p>"));
+
+        QSignalSpy failed(m_editor, &HtmlEditor::operationFailed);
+        const QRegularExpression warning(QStringLiteral("setAttribute failed: element \\d+ is not in the page"));
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QVERIFY(!m_editor->setElementAttribute(bold, QStringLiteral("title"), QStringLiteral("x")));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("setAttribute"));
+        QCOMPARE(m_editor->documentHtml(), unbolded);
+
+        // Undo puts the very element back, and its handle reaches it again.
+        m_editor->execCommand(C::Undo);
+        QVERIFY(m_editor->setElementAttribute(bold, QStringLiteral("title"), QStringLiteral("x")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b title=\"x\">world</b></p>"));
+
+        // The same page loaded again is another page: the old handle reaches nothing in it.
+        load(pageHtml(QStringLiteral("<p>hello <b>world</b></p>")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("getAttribute failed: ")));
+        QCOMPARE(m_editor->elementAttribute(bold, QStringLiteral("id")), QVariant());
+        QCOMPARE(failed.count(), 2);
+    }
+
     void undoRedoRestoreExactPages()
     {
         load(pageHtml(QStringLiteral("<p id=\"a\">hello world</p><p>second line</p>")));

@@ -203,6 +203,7 @@ const COMMANDS = {
     Paste: command({ enabled: when.text, run: () => docExec('paste') }),
     Delete: command({ enabled: when.element, run: () => deleteSelection() }),
     SelectAll: command({ enabled: when.always, run: () => docExec('selectAll') }),
+    // At a bare caret a hyperlink is inserted with its own text.
     Hyperlink: command({ enabled: when.text, run: (arg) => applyHyperlink(arg || {}) }),
     Image: command({ enabled: when.editing, run: (arg) => applyImage(arg || {}) }),
     Font: command({ enabled: when.text, run: (arg) => applyFont(arg || {}) }),
