@@ -139,7 +139,8 @@ protected:
 
 private:
     EditorReply call(EditorOperation operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
-    // The answer's value when the operation was carried out and answered true.
+    // Whether the layer carried the operation out and answered true; a failure has been
+    // reported by then, not just taken for a `false`.
     bool callSucceeds(EditorOperation operation, const QJsonObject &arguments);
     void send(EditorOperation operation, const QJsonObject &arguments = {});
     void onLayerReady(const QJsonObject &state, const QJsonObject &handlers);

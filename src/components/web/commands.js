@@ -132,18 +132,18 @@ function deleteSelection() {
 // A command answers "how do I look" and "run me" from one rule, so a command shown disabled
 // never runs. Commands that only read a value answer whatever their status: reading changes
 // nothing.
-function command(spec) {
-    const enabled = spec.enabled;
+function command(parts) {
+    const enabled = parts.enabled;
     return {
         status(ctx) {
             if (!enabled(ctx))
                 return ST.Disabled;
-            return spec.state ? spec.state(ctx) : ST.Enabled;
+            return parts.state ? parts.state(ctx) : ST.Enabled;
         },
         run(arg, ctx) {
-            if (spec.read)
-                return spec.read(ctx);
-            return enabled(ctx) ? spec.run(arg, ctx) : false;
+            if (parts.read)
+                return parts.read(ctx);
+            return enabled(ctx) ? parts.run(arg, ctx) : false;
         },
     };
 }
