@@ -1,6 +1,5 @@
 #include "components/DetailsOverlay.h"
 
-#include <QJsonObject>
 #include <QPainter>
 
 namespace tesmyr {
@@ -14,7 +13,7 @@ DetailsOverlay::DetailsOverlay(QWidget *parent) : QWidget(parent)
     hide();
 }
 
-void DetailsOverlay::setMarkers(const QJsonArray &markers)
+void DetailsOverlay::setMarkers(const QList<DetailMarker> &markers)
 {
     m_markers = markers;
     setVisible(!markers.isEmpty());
@@ -30,15 +29,12 @@ void DetailsOverlay::paintEvent(QPaintEvent *)
     QFont font = painter.font();
     font.setPixelSize(9);
     painter.setFont(font);
-    for (const QJsonValue &value : m_markers) {
-        const QJsonObject marker = value.toObject();
-        const QString kind = marker.value(QStringLiteral("kind")).toString();
-        const bool comment = kind != QLatin1String("break");
-        const QPoint at(marker.value(QStringLiteral("x")).toInt(), marker.value(QStringLiteral("y")).toInt());
-        const QString glyph = kind == QLatin1String("comment") ? QStringLiteral("<!>")
-                              : kind == QLatin1String("hidden") ? QStringLiteral("H")
-                                                                 : QString(QChar(0x21B5));
-        const QRect box(at, QSize(painter.fontMetrics().horizontalAdvance(glyph) + 4, 12));
+    for (const DetailMarker &marker : std::as_const(m_markers)) {
+        const bool comment = marker.kind != DetailMarker::Break;
+        const QString glyph = marker.kind == DetailMarker::Comment  ? QStringLiteral("<!>")
+                              : marker.kind == DetailMarker::Hidden ? QStringLiteral("H")
+                                                                    : QString(QChar(0x21B5));
+        const QRect box(marker.at, QSize(painter.fontMetrics().horizontalAdvance(glyph) + 4, 12));
         painter.fillRect(box, comment ? QColor(0xff, 0xf3, 0xd0) : QColor(0xe3, 0xf2, 0xfd));
         painter.setPen(comment ? QColor(0x80, 0x50, 0x00) : QColor(0x20, 0x60, 0x90));
         painter.drawRect(box.adjusted(0, 0, -1, -1));

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QJsonArray>
+#include "components/EditorState.h"
+
+#include <QList>
 #include <QWidget>
 
 namespace tesmyr {
@@ -12,15 +14,14 @@ class DetailsOverlay : public QWidget
     Q_OBJECT
 public:
     explicit DetailsOverlay(QWidget *parent);
-    // Markers as the editing layer reports them: [{kind: "comment"|"break"|"hidden", x, y}].
-    void setMarkers(const QJsonArray &markers);
+    void setMarkers(const QList<DetailMarker> &markers);
     int markerCount() const { return m_markers.size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QJsonArray m_markers;
+    QList<DetailMarker> m_markers;
 };
 
 } // namespace tesmyr

@@ -22,14 +22,16 @@ signals:
     // To the editor.
     void responded(int id, const QJsonValue &result);
     void stateChanged(const QJsonObject &state);
-    void ready(const QJsonObject &state);
+    // A page's layer is ready; `handlers` names what it can do, for checking against the
+    // protocol table.
+    void ready(const QJsonObject &state, const QJsonObject &handlers);
     void mouseEvent(const QString &type, int x, int y);
     void contextMenuRequested(int x, int y);
 
 public slots:
     void respond(int id, const QJsonValue &result) { emit responded(id, result); }
     void notifyState(const QJsonObject &state) { emit stateChanged(state); }
-    void notifyReady(const QJsonObject &state) { emit ready(state); }
+    void notifyReady(const QJsonObject &state, const QJsonObject &handlers) { emit ready(state, handlers); }
     void notifyMouse(const QString &type, int x, int y) { emit mouseEvent(type, x, y); }
     void notifyContextMenu(int x, int y) { emit contextMenuRequested(x, y); }
 };

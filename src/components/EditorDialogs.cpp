@@ -116,7 +116,8 @@ ElementData EditorDialogs::currentElement(HtmlEditor *editor)
 {
     ElementData data;
     const QJsonObject element = editor->elementAtSelection();
-    if (element.isEmpty() || !element.contains(QStringLiteral("sourceIndex")))
+    data.handle = ElementHandle::of(element);
+    if (data.handle.isNull())
         return data;
     data.sourceIndex = element.value(QStringLiteral("sourceIndex")).toInt(-1);
     data.tagName = element.value(QStringLiteral("tagName")).toString();
@@ -181,7 +182,7 @@ bool EditorDialogs::applyImage(HtmlEditor *editor, const ImageData &image)
     return editor->execCommand(EditCommand::Image, EditCommand::DontPromptUser, argument).toBool();
 }
 
-bool EditorDialogs::applyAttributes(HtmlEditor *editor, int sourceIndex,
+bool EditorDialogs::applyAttributes(HtmlEditor *editor, ElementHandle element,
                                     const ElementAttributes &before, const ElementAttributes &after)
 {
     QHash<QString, QString> old;
@@ -204,7 +205,7 @@ bool EditorDialogs::applyAttributes(HtmlEditor *editor, int sourceIndex,
     if (removed.isEmpty() && set.isEmpty())
         return false;
     // One step, so one undo takes back everything the dialog changed.
-    return editor->updateElementAttributes(sourceIndex, removed, set);
+    return editor->updateElementAttributes(element, removed, set);
 }
 
 bool EditorDialogs::applyFont(HtmlEditor *editor, const FontData &font)
@@ -268,12 +269,12 @@ bool EditorDialogs::runImage()
 bool EditorDialogs::runProperties()
 {
     const ElementData element = currentElement(m_editor);
-    if (element.sourceIndex < 0)
+    if (element.handle.isNull())
         return false;
     const auto attributes = ask(new PropertiesDialog(element.tagName, element.attributes, owner()),
                                 &PropertiesDialog::value);
     return attributes && m_editor &&
-           applyAttributes(m_editor, element.sourceIndex, element.attributes, *attributes);
+           applyAttributes(m_editor, element.handle, element.attributes, *attributes);
 }
 
 bool EditorDialogs::runFont()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/ElementHandle.h"
 #include "components/FindDialog.h"
 #include "components/FontDialog.h"
 #include "components/HyperlinkDialog.h"
@@ -16,6 +17,8 @@ class HtmlEditor;
 // An element of the page as the properties dialog edits it.
 struct ElementData
 {
+    ElementHandle handle;
+    // Its place in document order when it was read.
     int sourceIndex = -1;
     QString tagName;
     ElementAttributes attributes;
@@ -39,7 +42,7 @@ public:
     static LinkData currentLink(HtmlEditor *editor);
     // The selected image's attributes; all empty when no image is selected.
     static ImageData currentImage(HtmlEditor *editor);
-    // The selected element, or the one holding the caret; sourceIndex -1 when there is none.
+    // The selected element, or the one holding the caret; a null handle when there is none.
     static ElementData currentElement(HtmlEditor *editor);
     static FontData currentFont(HtmlEditor *editor);
 
@@ -52,7 +55,7 @@ public:
     static bool applyImage(HtmlEditor *editor, const ImageData &image);
     // Writes the difference between two attribute lists of an element: true when there was
     // one and all of it was written.
-    static bool applyAttributes(HtmlEditor *editor, int sourceIndex,
+    static bool applyAttributes(HtmlEditor *editor, ElementHandle element,
                                 const ElementAttributes &before, const ElementAttributes &after);
     // Applies the parts present; false when there are none.
     static bool applyFont(HtmlEditor *editor, const FontData &font);

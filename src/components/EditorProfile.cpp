@@ -1,5 +1,6 @@
 #include "components/EditorProfile.h"
 
+#include "components/EditorProtocol.h"
 #include "components/PageSchemeHandler.h"
 #include "components/PageStore.h"
 
@@ -55,6 +56,8 @@ QWebEngineProfile *EditorProfile::instance()
     // One function scope around our files keeps their names out of the world's globals.
     QString source = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     source += QStringLiteral("\n(function () {\n'use strict';\n");
+    // The protocol tables come first: the layer takes its operations and codes from them.
+    source += EditorProtocol::layerSource();
     for (const char *file : {"history.js", "state.js", "page.js", "commands.js", "details.js", "editor.js"})
         source += readResource(QStringLiteral(":/editor/") + QLatin1String(file)) + QLatin1Char('\n');
     source += QStringLiteral("})();\n");

@@ -57,10 +57,11 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     m_page = new EditorPage(EditorProfile::instance(), m_view);
     m_view->setPage(m_page);
 
-    m_bridge = new EditorBridge(this);
-    m_channel = new QWebChannel(this);
-    m_channel->registerObject(QStringLiteral("bridge"), m_bridge);
-    m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+    m_layer = new EditorChannel(this);
+    m_webChannel = new QWebChannel(this);
+    m_webChannel->registerObject(QStringLiteral("bridge"), m_layer->bridge());
+    m_page->setWebChannel(m_webChannel, QWebEngineScript::ApplicationWorld);
+    connect(m_layer, &EditorChannel::operationFailed, this, &HtmlEditor::operationFailed);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,24 +69,15 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     m_frame = new SelectionFrame(this);
     m_details = new DetailsOverlay(this);
 
-    connect(m_bridge, &EditorBridge::responded, this,
-            [this](int id, const QJsonValue &result) { m_answers.insert(id, result); });
     // Notifications from the page reach their handlers after the web channel has finished
     // delivering them, so a handler may ask the page something and wait for the answer.
-    connect(m_bridge, &EditorBridge::stateChanged, this, [this](const QJsonObject &state) {
+    EditorBridge *bridge = m_layer->bridge();
+    connect(bridge, &EditorBridge::stateChanged, this, [this](const QJsonObject &state) {
         acceptState(state);
         emit displayChanged();
     }, Qt::QueuedConnection);
-    connect(m_bridge, &EditorBridge::ready, this, [this](const QJsonObject &state) {
-        m_layerReady = true;
-        m_busy = false;
-        m_stateSeq = -1; // a new page counts its states afresh
-        m_contentVersion = state.value(QStringLiteral("version")).toInteger();
-        applyViewOptions();
-        acceptState(state);
-        emit documentComplete();
-    }, Qt::QueuedConnection);
-    connect(m_bridge, &EditorBridge::mouseEvent, this, [this](const QString &type, int x, int y) {
+    connect(bridge, &EditorBridge::ready, this, &HtmlEditor::onLayerReady, Qt::QueuedConnection);
+    connect(bridge, &EditorBridge::mouseEvent, this, [this](const QString &type, int x, int y) {
         if (type == QLatin1String("move"))
             emit mouseMoved(x, y);
         else if (type == QLatin1String("click"))
@@ -93,7 +85,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
         else if (type == QLatin1String("up"))
             emit mouseReleased();
     }, Qt::QueuedConnection);
-    connect(m_bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu,
+    connect(bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu,
             Qt::QueuedConnection);
     connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
@@ -108,6 +100,24 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     setDocumentFile(QString());
 }
 
+void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handlers)
+{
+    const QStringList differences = EditorProtocol::differences(handlers);
+    for (const QString &line : differences)
+        qWarning().noquote() << "editor layer out of step with the protocol:" << line;
+    m_layer->setLayerReady(true);
+    m_busy = false;
+    // Handles of every page start apart from those of all earlier ones, so a handle kept from
+    // another page never addresses an element of this one.
+    static qint64 pages = 0;
+    send(EditorOperation::StartPage, QJsonObject{{QStringLiteral("firstHandle"), double(++pages << 32)}});
+    m_state = EditorState(); // a new page counts its states afresh
+    m_contentVersion = state.value(QStringLiteral("version")).toInteger();
+    applyViewOptions();
+    acceptState(state);
+    emit documentComplete();
+}
+
 HtmlEditor::~HtmlEditor() { PageStore::instance().removePage(m_pageUrl); }
 
 QWidget *HtmlEditor::view() const { return m_view; }
@@ -120,7 +130,7 @@ void HtmlEditor::setDocumentFile(const QString &filePath)
 void HtmlEditor::loadPage(const QUrl &url)
 {
     m_busy = true;
-    m_layerReady = false;
+    m_layer->setLayerReady(false);
     m_loadFailed = false;
     m_frame->hide();
     m_page->allowNavigation(url);
@@ -159,65 +169,54 @@ QString HtmlEditor::documentHtml(int timeoutMs)
 {
     if (!waitUntilReady(timeoutMs))
         return QString();
-    return call(QStringLiteral("serialize"), {}, timeoutMs).toString();
+    return call(EditorOperation::Serialize, {}, timeoutMs).value.toString();
 }
 
-void HtmlEditor::send(const QString &operation, const QJsonObject &arguments)
+void HtmlEditor::send(EditorOperation operation, const QJsonObject &arguments)
 {
-    if (m_layerReady)
-        emit m_bridge->request(0, operation, arguments);
+    m_layer->send(operation, arguments);
 }
 
-QJsonValue HtmlEditor::call(const QString &operation, const QJsonObject &arguments, int timeoutMs)
+EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
 {
-    if (!m_layerReady)
-        return QJsonValue(QJsonValue::Undefined);
-    const int id = m_nextRequest++;
-    emit m_bridge->request(id, operation, arguments);
-    QDeadlineTimer deadline(timeoutMs);
     QPointer<HtmlEditor> self(this);
-    while (self && !m_answers.contains(id) && m_layerReady && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    if (!self)
-        return QJsonValue(QJsonValue::Undefined);
-    const QJsonValue answer = m_answers.take(id);
-    if (answer.isObject() && answer.toObject().contains(QStringLiteral("state")))
-        acceptState(answer.toObject().value(QStringLiteral("state")).toObject());
-    return answer.isObject() && answer.toObject().contains(QStringLiteral("value"))
-               ? answer.toObject().value(QStringLiteral("value"))
-               : answer;
+    EditorReply reply = m_layer->call(operation, arguments, timeoutMs);
+    if (self && reply.state)
+        acceptState(*reply.state);
+    return reply;
 }
 
-void HtmlEditor::acceptState(const QJsonObject &state)
+bool HtmlEditor::callSucceeds(EditorOperation operation, const QJsonObject &arguments)
 {
-    const qint64 seq = state.value(QStringLiteral("seq")).toInteger(-1);
-    if (seq >= 0 && seq < m_stateSeq)
+    const EditorReply reply = call(operation, arguments);
+    return reply.isAnswered() && reply.value.toBool();
+}
+
+void HtmlEditor::acceptState(const QJsonObject &json)
+{
+    EditorState state = EditorState::fromJson(json);
+    if (state.seq >= 0 && state.seq < m_state.seq)
         return;
-    m_stateSeq = seq;
-    m_state = state;
-    const qint64 version = state.value(QStringLiteral("version")).toInteger(m_contentVersion);
-    const bool contentMoved = m_layerReady && version != m_contentVersion;
-    m_contentVersion = version;
+    if (!json.contains(QLatin1String("version")))
+        state.version = m_contentVersion;
+    m_state = std::move(state);
+    const bool contentMoved = layerReady() && m_state.version != m_contentVersion;
+    m_contentVersion = m_state.version;
     m_details->setGeometry(m_view->geometry());
-    m_details->setMarkers(m_browseMode ? QJsonArray() : state.value(QStringLiteral("details")).toArray());
-    const QJsonObject control = state.value(QStringLiteral("controlRect")).toObject();
-    if (control.isEmpty() || m_browseMode) {
+    m_details->setMarkers(m_browseMode ? QList<DetailMarker>() : m_state.details);
+    if (!m_state.controlRect || m_browseMode)
         m_frame->hide();
-    } else {
-        const QRect rect(control.value(QStringLiteral("x")).toInt(), control.value(QStringLiteral("y")).toInt(),
-                         control.value(QStringLiteral("w")).toInt(), control.value(QStringLiteral("h")).toInt());
-        m_frame->showAround(rect.translated(m_view->pos()));
-    }
+    else
+        m_frame->showAround(m_state.controlRect->translated(m_view->pos()));
     if (contentMoved)
         emit contentChanged();
 }
 
 int HtmlEditor::queryStatus(int code) const
 {
-    if (!m_layerReady || m_busy)
+    if (!layerReady() || m_busy)
         return EditCommand::Disabled;
-    const QJsonObject statuses = m_state.value(QStringLiteral("status")).toObject();
-    int status = statuses.value(QString::number(code)).toInt(EditCommand::NotSupported);
+    int status = m_state.status(code);
     if (code == EditCommand::Paste && status >= EditCommand::Enabled && !clipboardHasContent())
         status = EditCommand::Disabled;
     return status;
@@ -225,18 +224,18 @@ int HtmlEditor::queryStatus(int code) const
 
 QVariant HtmlEditor::execCommand(int code, int option, const QVariant &argument)
 {
-    if (!m_layerReady)
+    if (!layerReady())
         return {};
     switch (code) {
     // The values the toolbar refresh reads come with every state push.
     case EditCommand::GetFontName:
-        return m_state.value(QStringLiteral("fontName")).toString();
+        return m_state.fontName;
     case EditCommand::GetFontSize:
-        return m_state.value(QStringLiteral("fontSize")).toInt();
+        return m_state.fontSize;
     case EditCommand::GetBlockFmt:
-        return m_state.value(QStringLiteral("blockFormat")).toString();
+        return m_state.blockFormat;
     case EditCommand::GetBlockFmtNames:
-        return m_state.value(QStringLiteral("blockFormatNames")).toVariant().toStringList();
+        return m_state.blockFormatNames;
     case EditCommand::FindText:
     case EditCommand::Hyperlink:
     case EditCommand::Image:
@@ -251,7 +250,7 @@ QVariant HtmlEditor::execCommand(int code, int option, const QVariant &argument)
     QJsonObject arguments{{QStringLiteral("code"), code}};
     if (argument.isValid())
         arguments.insert(QStringLiteral("argument"), QJsonValue::fromVariant(argument));
-    return call(QStringLiteral("exec"), arguments).toVariant();
+    return call(EditorOperation::Exec, arguments).value.toVariant();
 }
 
 QVariant HtmlEditor::runDialogCommand(int code)
@@ -262,7 +261,7 @@ QVariant HtmlEditor::runDialogCommand(int code)
 
 void HtmlEditor::applyViewOptions()
 {
-    send(QStringLiteral("options"), QJsonObject{{QStringLiteral("browseMode"), m_browseMode},
+    send(EditorOperation::Options, QJsonObject{{QStringLiteral("browseMode"), m_browseMode},
                                                 {QStringLiteral("showBorders"), m_showBorders},
                                                 {QStringLiteral("showDetails"), m_showDetails},
                                                 {QStringLiteral("snapToGrid"), m_snapToGrid},
@@ -368,121 +367,111 @@ void HtmlEditor::onContextMenu(int x, int y)
         emit contextMenuAction(chosen->data().toInt());
 }
 
-QString HtmlEditor::selectionType() const
+QString HtmlEditor::selectionType() const { return m_state.selectionTypeName(); }
+
+int HtmlEditor::caretOffset() { return call(EditorOperation::CaretOffset).value.toInt(); }
+
+QString HtmlEditor::caretElementHtml() { return call(EditorOperation::CaretElementHtml).value.toString(); }
+
+QJsonObject HtmlEditor::elementAtSelection() { return call(EditorOperation::ElementAtSelection).value.toObject(); }
+
+QJsonObject HtmlEditor::elementTree() { return call(EditorOperation::ElementTree, {}, 60000).value.toObject(); }
+
+namespace {
+
+QJsonObject elementArguments(ElementHandle element, std::initializer_list<QPair<QString, QJsonValue>> more = {})
 {
-    return m_state.value(QStringLiteral("selectionType")).toString(QStringLiteral("None"));
+    QJsonObject arguments{{QStringLiteral("handle"), element.toJson()}};
+    for (const auto &[key, value] : more)
+        arguments.insert(key, value);
+    return arguments;
 }
 
-int HtmlEditor::caretOffset() { return call(QStringLiteral("caretOffset")).toInt(); }
+} // namespace
 
-QString HtmlEditor::caretElementHtml() { return call(QStringLiteral("caretElementHtml")).toString(); }
-
-QJsonObject HtmlEditor::elementAtSelection() { return call(QStringLiteral("elementAtSelection")).toObject(); }
-
-QJsonObject HtmlEditor::elementTree() { return call(QStringLiteral("elementTree"), {}, 60000).toObject(); }
-
-QVariant HtmlEditor::elementAttribute(int sourceIndex, const QString &name)
+QVariant HtmlEditor::elementAttribute(ElementHandle element, const QString &name)
 {
-    return call(QStringLiteral("getAttribute"),
-                QJsonObject{{QStringLiteral("index"), sourceIndex}, {QStringLiteral("name"), name}})
-        .toVariant();
+    const EditorReply reply =
+        call(EditorOperation::GetAttribute, elementArguments(element, {{QStringLiteral("name"), name}}));
+    return reply.value.isString() ? QVariant(reply.value.toString()) : QVariant();
 }
 
-bool HtmlEditor::setElementAttribute(int sourceIndex, const QString &name, const QString &value)
+bool HtmlEditor::setElementAttribute(ElementHandle element, const QString &name, const QString &value)
 {
-    return call(QStringLiteral("setAttribute"), QJsonObject{{QStringLiteral("index"), sourceIndex},
-                                                            {QStringLiteral("name"), name},
-                                                            {QStringLiteral("value"), value}})
-        .toBool();
+    return callSucceeds(EditorOperation::SetAttribute,
+                        elementArguments(element, {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}}));
 }
 
-bool HtmlEditor::removeElementAttribute(int sourceIndex, const QString &name)
+bool HtmlEditor::removeElementAttribute(ElementHandle element, const QString &name)
 {
-    return call(QStringLiteral("removeAttribute"),
-                QJsonObject{{QStringLiteral("index"), sourceIndex}, {QStringLiteral("name"), name}})
-        .toBool();
+    return callSucceeds(EditorOperation::RemoveAttribute, elementArguments(element, {{QStringLiteral("name"), name}}));
 }
 
-bool HtmlEditor::updateElementAttributes(int sourceIndex, const QStringList &remove,
+bool HtmlEditor::updateElementAttributes(ElementHandle element, const QStringList &remove,
                                          const QList<QPair<QString, QString>> &set)
 {
     QJsonArray pairs;
     for (const auto &[name, value] : set)
         pairs.append(QJsonArray{name, value});
-    return call(QStringLiteral("updateAttributes"), QJsonObject{{QStringLiteral("index"), sourceIndex},
-                                                                {QStringLiteral("remove"), QJsonArray::fromStringList(remove)},
-                                                                {QStringLiteral("set"), pairs}})
-        .toBool();
+    return callSucceeds(EditorOperation::UpdateAttributes,
+                        elementArguments(element, {{QStringLiteral("remove"), QJsonArray::fromStringList(remove)},
+                                                   {QStringLiteral("set"), pairs}}));
 }
 
 bool HtmlEditor::pasteHtml(const QString &html)
 {
-    return call(QStringLiteral("pasteHtml"), QJsonObject{{QStringLiteral("html"), html}}).toBool();
+    return callSucceeds(EditorOperation::PasteHtml, QJsonObject{{QStringLiteral("html"), html}});
 }
 
-bool HtmlEditor::selectElement(int sourceIndex)
+bool HtmlEditor::selectElement(ElementHandle element)
 {
     m_view->setFocus();
-    return call(QStringLiteral("selectElement"), QJsonObject{{QStringLiteral("index"), sourceIndex}}).toBool();
+    return callSucceeds(EditorOperation::SelectElement, elementArguments(element));
 }
 
 bool HtmlEditor::selectSentenceAt(int offset)
 {
-    return call(QStringLiteral("selectSentenceAt"), QJsonObject{{QStringLiteral("offset"), offset}}).toBool();
+    return callSucceeds(EditorOperation::SelectSentenceAt, QJsonObject{{QStringLiteral("offset"), offset}});
 }
 
 bool HtmlEditor::findText(const QString &text, bool matchCase, bool wholeWord, bool backwards)
 {
-    return call(QStringLiteral("find"), QJsonObject{{QStringLiteral("text"), text},
-                                                    {QStringLiteral("matchCase"), matchCase},
-                                                    {QStringLiteral("wholeWord"), wholeWord},
-                                                    {QStringLiteral("backwards"), backwards}})
-        .toBool();
+    return callSucceeds(EditorOperation::Find, QJsonObject{{QStringLiteral("text"), text},
+                                                           {QStringLiteral("matchCase"), matchCase},
+                                                           {QStringLiteral("wholeWord"), wholeWord},
+                                                           {QStringLiteral("backwards"), backwards}});
 }
 
-QJsonObject HtmlEditor::linkAtSelection() { return call(QStringLiteral("linkAtSelection")).toObject(); }
+QJsonObject HtmlEditor::linkAtSelection() { return call(EditorOperation::LinkAtSelection).value.toObject(); }
 
-QString HtmlEditor::selectedText() { return call(QStringLiteral("selectedText")).toString(); }
+QString HtmlEditor::selectedText() { return call(EditorOperation::SelectedText).value.toString(); }
 
 bool HtmlEditor::selectText(int start, int end)
 {
-    return call(QStringLiteral("selectText"),
-                QJsonObject{{QStringLiteral("start"), start}, {QStringLiteral("end"), end}})
-        .toBool();
+    return callSucceeds(EditorOperation::SelectText,
+                        QJsonObject{{QStringLiteral("start"), start}, {QStringLiteral("end"), end}});
 }
 
-// The page commands whose state comes with every state push, so asking costs no round trip.
-QJsonObject HtmlEditor::pushedPageCommand(const QString &command) const
-{
-    static const QHash<QString, QString> keys = {
-        {QStringLiteral("justifyfull"), QStringLiteral("justifyFull")},
-        {QStringLiteral("superscript"), QStringLiteral("superscript")},
-        {QStringLiteral("subscript"), QStringLiteral("subscript")},
-        {QStringLiteral("strikethrough"), QStringLiteral("strikeThrough")},
-    };
-    const QString key = keys.value(command.toLower());
-    if (key.isEmpty() || m_busy || !m_layerReady)
-        return {};
-    return m_state.value(QStringLiteral("page")).toObject().value(key).toObject();
-}
-
+// The page commands of the protocol table come with every state push, so asking about them
+// costs no round trip; the page is asked about any other.
 bool HtmlEditor::queryCommandEnabled(const QString &command)
 {
-    const QJsonObject pushed = pushedPageCommand(command);
-    if (!pushed.isEmpty())
-        return pushed.value(QStringLiteral("enabled")).toBool();
-    if (m_browseMode || m_busy)
+    if (!layerReady() || m_busy)
         return false;
-    return call(QStringLiteral("queryCommandEnabled"), QJsonObject{{QStringLiteral("command"), command}}).toBool();
+    if (!EditorProtocol::pageCommand(command).isEmpty())
+        return m_state.pageCommand(command).enabled;
+    if (m_browseMode)
+        return false;
+    const EditorReply reply = call(EditorOperation::QueryCommandEnabled, QJsonObject{{QStringLiteral("command"), command}});
+    return reply.isAnswered() && reply.value.toBool();
 }
 
 QVariant HtmlEditor::queryCommandValue(const QString &command)
 {
-    const QJsonObject pushed = pushedPageCommand(command);
-    if (!pushed.isEmpty())
-        return pushed.value(QStringLiteral("value")).toBool();
-    return call(QStringLiteral("queryCommandValue"), QJsonObject{{QStringLiteral("command"), command}})
-        .toVariant();
+    if (layerReady() && !m_busy && !EditorProtocol::pageCommand(command).isEmpty())
+        return m_state.pageCommand(command).value;
+    return call(EditorOperation::QueryCommandValue, QJsonObject{{QStringLiteral("command"), command}})
+        .value.toVariant();
 }
 
 bool HtmlEditor::pageExecCommand(const QString &command, bool showUi, const QVariant &value)
@@ -490,13 +479,13 @@ bool HtmlEditor::pageExecCommand(const QString &command, bool showUi, const QVar
     QJsonObject arguments{{QStringLiteral("command"), command}, {QStringLiteral("showUi"), showUi}};
     if (value.isValid())
         arguments.insert(QStringLiteral("value"), QJsonValue::fromVariant(value));
-    return call(QStringLiteral("pageExecCommand"), arguments).toBool();
+    return callSucceeds(EditorOperation::PageExecCommand, arguments);
 }
 
 bool HtmlEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)
-        QTimer::singleShot(0, this, [this] { send(QStringLiteral("refreshState")); });
+        QTimer::singleShot(0, this, [this] { send(EditorOperation::RefreshState); });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "components/EditCommand.h"
+#include "components/EditorChannel.h"
+#include "components/EditorState.h"
+#include "components/ElementHandle.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,7 +18,6 @@ class QWebEngineView;
 
 namespace tesmyr {
 
-class EditorBridge;
 class EditorPage;
 class DetailsOverlay;
 class SelectionFrame;
@@ -83,20 +85,24 @@ public:
     int caretOffset();
     // Outer HTML of the element holding the caret, or the common parent of the selected controls.
     QString caretElementHtml();
-    // The element at the selection: {sourceIndex, tagName, attributes: [{name, value}]}.
+    // Elements are described as {handle, sourceIndex, tagName, attributes: [{name, value}]}:
+    // the handle (ElementHandle::of) addresses the element in later operations, the source
+    // index is its place in document order at the time of asking, for showing.
+    // The element at the selection.
     QJsonObject elementAtSelection();
-    // Every element: {sourceIndex, tagName, attributes: [...], children: [...]}, from the root.
+    // Every element, each with its `children`, from the root.
     QJsonObject elementTree();
-    QVariant elementAttribute(int sourceIndex, const QString &name);
-    bool setElementAttribute(int sourceIndex, const QString &name, const QString &value);
-    bool removeElementAttribute(int sourceIndex, const QString &name);
+    // The attribute's value; invalid when the element has none or is no longer in the page.
+    QVariant elementAttribute(ElementHandle element, const QString &name);
+    bool setElementAttribute(ElementHandle element, const QString &name, const QString &value);
+    bool removeElementAttribute(ElementHandle element, const QString &name);
     // Removes and sets several attributes of one element as one undo step.
-    bool updateElementAttributes(int sourceIndex, const QStringList &remove,
+    bool updateElementAttributes(ElementHandle element, const QStringList &remove,
                                  const QList<QPair<QString, QString>> &set);
     // Replaces the selection with the HTML; refused (false) for a control selection.
     bool pasteHtml(const QString &html);
     // Focuses the element, scrolls it into view, selects its text and clicks it.
-    bool selectElement(int sourceIndex);
+    bool selectElement(ElementHandle element);
     // Caret `offset` characters after the body start, selection extended to the sentence end.
     bool selectSentenceAt(int offset);
     // Selects the page text from character `start` to `end`, counted as caretOffset counts.
@@ -111,7 +117,7 @@ public:
     bool pageExecCommand(const QString &command, bool showUi = false, const QVariant &value = {});
 
     // The state last pushed by the page (statuses, font, selection).
-    QJsonObject state() const { return m_state; }
+    const EditorState &state() const { return m_state; }
     // The web view, for the parts of the system that only place or focus it.
     QWidget *view() const;
 
@@ -125,15 +131,21 @@ signals:
     void mouseMoved(int clientX, int clientY);
     void clicked(int x, int y);
     void mouseReleased();
+    // A request to the page failed or went unanswered; what the user asked for did not happen.
+    void operationFailed(const QString &operation, const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QJsonValue call(const QString &operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
-    void send(const QString &operation, const QJsonObject &arguments = {});
-    void acceptState(const QJsonObject &state);
-    QJsonObject pushedPageCommand(const QString &command) const;
+    EditorReply call(EditorOperation operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
+    // Whether the layer carried the operation out and answered true; a failure has been
+    // reported by then, not just taken for a `false`.
+    bool callSucceeds(EditorOperation operation, const QJsonObject &arguments);
+    void send(EditorOperation operation, const QJsonObject &arguments = {});
+    void onLayerReady(const QJsonObject &state, const QJsonObject &handlers);
+    void acceptState(const QJsonObject &json);
+    bool layerReady() const { return m_layer->isLayerReady(); }
     void applyViewOptions();
     void loadPage(const QUrl &url);
     void onContextMenu(int x, int y);
@@ -141,20 +153,18 @@ private:
 
     QWebEngineView *m_view = nullptr;
     EditorPage *m_page = nullptr;
-    QWebChannel *m_channel = nullptr;
-    EditorBridge *m_bridge = nullptr;
+    QWebChannel *m_webChannel = nullptr;
+    EditorChannel *m_layer = nullptr;
     SelectionFrame *m_frame = nullptr;
     DetailsOverlay *m_details = nullptr;
     QString m_host;
     QString m_documentFile;
     QUrl m_pageUrl;
-    QJsonObject m_state;
-    qint64 m_stateSeq = -1;
+    EditorState m_state;
     bool m_busy = false;
     bool m_loadFailed = false;
     // Counts the page's content changes; the page restarts it with every load.
     qint64 m_contentVersion = 0;
-    bool m_layerReady = false;
     bool m_browseMode = false;
     bool m_showBorders = false;
     bool m_showDetails = false;
@@ -162,8 +172,6 @@ private:
     bool m_showScrollBars = true;
     int m_gridX = 5;
     int m_gridY = 5;
-    int m_nextRequest = 1;
-    QHash<int, QJsonValue> m_answers;
     QStringList m_menuTexts;
     QList<int> m_menuStates;
 };

@@ -445,21 +445,23 @@ private slots:
         after[1].value = tricky;                // title
         after[2].name = QStringLiteral("LANG"); // same name, same value: nothing to write
         after.append({QStringLiteral("data-x"), QStringLiteral("1")});
-        QVERIFY(EditorDialogs::applyAttributes(m_editor, element.sourceIndex, element.attributes,
+        QVERIFY(!element.handle.isNull());
+        QVERIFY(EditorDialogs::applyAttributes(m_editor, element.handle, element.attributes,
                                                after));
 
         QCOMPARE(
-            m_editor->elementAttribute(element.sourceIndex, QStringLiteral("title")).toString(),
+            m_editor->elementAttribute(element.handle, QStringLiteral("title")).toString(),
             tricky);
         QVERIFY(m_editor->selectText(1, 2));
         const ElementData changed = EditorDialogs::currentElement(m_editor);
+        QVERIFY(changed.handle == element.handle);
         QCOMPARE(changed.sourceIndex, element.sourceIndex);
         QCOMPARE(attributeText(changed.attributes),
                  QStringLiteral("id=p1 title=%1 lang=en data-x=1").arg(tricky));
         QVERIFY(bodyOf(m_editor->documentHtml()).endsWith(QStringLiteral(">text</p>")));
 
         // Nothing changed: nothing written.
-        QVERIFY(!EditorDialogs::applyAttributes(m_editor, changed.sourceIndex, changed.attributes,
+        QVERIFY(!EditorDialogs::applyAttributes(m_editor, changed.handle, changed.attributes,
                                                 changed.attributes));
     }
 

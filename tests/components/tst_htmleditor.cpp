@@ -15,6 +15,27 @@ using namespace tesmyr;
 using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
+namespace {
+
+// The first element of an element tree, in document order, with this tag or this id.
+QJsonObject findElement(const QJsonObject &node, const QString &tag, const QString &id = QString())
+{
+    bool idMatches = false;
+    for (const QJsonValue &attribute : node.value(QStringLiteral("attributes")).toArray())
+        idMatches = idMatches || (attribute[QStringLiteral("name")] == QStringLiteral("id")
+                                  && attribute[QStringLiteral("value")] == id);
+    if ((tag.isEmpty() || node.value(QStringLiteral("tagName")).toString() == tag) && (id.isEmpty() || idMatches))
+        return node;
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject found = findElement(child.toObject(), tag, id);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+} // namespace
+
 class TestHtmlEditor : public QObject
 {
     Q_OBJECT
@@ -274,11 +295,10 @@ private slots:
     {
         const QString awkward = QStringLiteral("a\"b'c\\d</script><!--e") + QChar(0x2028) + QStringLiteral("f`${g}");
         load(pageHtml(QStringLiteral("<p id=\"target\">x</p>")));
-        const QJsonObject tree = m_editor->elementTree();
-        const QJsonObject body = tree.value(QStringLiteral("children")).toArray().at(1).toObject();
-        const int index = body.value(QStringLiteral("children")).toArray().at(0).toObject().value(QStringLiteral("sourceIndex")).toInt();
-        QVERIFY(m_editor->setElementAttribute(index, QStringLiteral("title"), awkward));
-        QCOMPARE(m_editor->elementAttribute(index, QStringLiteral("title")).toString(), awkward);
+        const ElementHandle target = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("target")));
+        QVERIFY(!target.isNull());
+        QVERIFY(m_editor->setElementAttribute(target, QStringLiteral("title"), awkward));
+        QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("title")).toString(), awkward);
 
         m_editor->selectText(0, 1);
         QVERIFY(m_editor->pasteHtml(awkward.toHtmlEscaped()));
@@ -286,6 +306,66 @@ private slots:
         QVERIFY(m_editor->findText(QStringLiteral("f`${g}"), true, false, false));
         QCOMPARE(m_editor->selectedText(), QStringLiteral("f`${g}"));
         QVERIFY(m_editor->documentHtml().contains(QStringLiteral("a\"b'c\\d&lt;/script&gt;&lt;!--e")));
+    }
+
+    void handlesFollowTheirElementThroughEdits()
+    {
+        load(pageHtml(QStringLiteral("<p id=\"first\">first</p><p id=\"target\">target</p>")));
+        const QJsonObject before = findElement(m_editor->elementTree(), {}, QStringLiteral("target"));
+        const ElementHandle target = ElementHandle::of(before);
+        QVERIFY(!target.isNull());
+        const int index = before.value(QStringLiteral("sourceIndex")).toInt();
+        // Where the element is now in document order, and whether the handle still reaches it.
+        const auto place = [this, target] {
+            if (!m_editor->selectElement(target))
+                return -1;
+            const QJsonObject selected = m_editor->elementAtSelection();
+            return ElementHandle::of(selected) == target ? selected.value(QStringLiteral("sourceIndex")).toInt() : -2;
+        };
+
+        m_editor->selectText(0, 0);
+        QVERIFY(m_editor->pasteHtml(QStringLiteral("<p>one</p><p>two</p>")));
+        QCOMPARE(place(), index + 2);
+        QVERIFY(m_editor->setElementAttribute(target, QStringLiteral("class"), QStringLiteral("seen")));
+        QVERIFY(m_editor->documentHtml().contains(QStringLiteral("<p id=\"target\" class=\"seen\">target</p>")));
+        m_editor->execCommand(C::Undo);
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(place(), index);
+        QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("class")), QVariant());
+        m_editor->execCommand(C::Redo);
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(place(), index + 2);
+        QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("class")).toString(), QStringLiteral("seen"));
+    }
+
+    void handlesOfRemovedElementsFail()
+    {
+        load(pageHtml(QStringLiteral("<p>hello <b>world</b></p>")));
+        const ElementHandle bold = ElementHandle::of(findElement(m_editor->elementTree(), QStringLiteral("B")));
+        QVERIFY(!bold.isNull());
+        QVERIFY(m_editor->selectText(6, 11));
+        m_editor->execCommand(C::Bold);
+        const QString unbolded = m_editor->documentHtml();
+        QCOMPARE(bodyOf(unbolded), QStringLiteral("<p>hello world</p>"));
+
+        QSignalSpy failed(m_editor, &HtmlEditor::operationFailed);
+        const QRegularExpression warning(QStringLiteral("setAttribute failed: element \\d+ is not in the page"));
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        QVERIFY(!m_editor->setElementAttribute(bold, QStringLiteral("title"), QStringLiteral("x")));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("setAttribute"));
+        QCOMPARE(m_editor->documentHtml(), unbolded);
+
+        // Undo puts the very element back, and its handle reaches it again.
+        m_editor->execCommand(C::Undo);
+        QVERIFY(m_editor->setElementAttribute(bold, QStringLiteral("title"), QStringLiteral("x")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>hello <b title=\"x\">world</b></p>"));
+
+        // The same page loaded again is another page: the old handle reaches nothing in it.
+        load(pageHtml(QStringLiteral("<p>hello <b>world</b></p>")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("getAttribute failed: ")));
+        QCOMPARE(m_editor->elementAttribute(bold, QStringLiteral("id")), QVariant());
+        QCOMPARE(failed.count(), 2);
     }
 
     void undoRedoRestoreExactPages()
@@ -298,7 +378,8 @@ private slots:
         m_editor->selectText(12, 18);
         QVERIFY(m_editor->pasteHtml(QStringLiteral("<i>pasted</i> text")));
         pages << m_editor->documentHtml();
-        QVERIFY(m_editor->setElementAttribute(4, QStringLiteral("class"), QStringLiteral("note")));
+        const ElementHandle first = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("a")));
+        QVERIFY(m_editor->setElementAttribute(first, QStringLiteral("class"), QStringLiteral("note")));
         pages << m_editor->documentHtml();
         m_editor->selectText(2, 2);
         m_editor->execCommand(C::OrderList);
@@ -373,9 +454,8 @@ private slots:
             return m_editor->selectionType() == QLatin1String("Control");
         };
         QTRY_VERIFY_WITH_TIMEOUT(clickImage(), 10000);
-        const QJsonObject rect = m_editor->state().value(QStringLiteral("controlRect")).toObject();
-        QCOMPARE(rect.value(QStringLiteral("w")).toInt(), 7);
-        QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 5);
+        QVERIFY(m_editor->state().controlRect);
+        QCOMPARE(m_editor->state().controlRect->size(), QSize(7, 5));
     }
 };
 

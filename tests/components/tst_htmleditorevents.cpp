@@ -460,7 +460,8 @@ private slots:
         m_editor->setBrowseMode(browse);
         const QUrl address = m_editor->view()->property("url").toUrl();
         // An edit shows whether the page was loaded afresh.
-        QVERIFY(m_editor->setElementAttribute(0, QStringLiteral("lang"), QStringLiteral("en")));
+        QVERIFY(m_editor->setElementAttribute(ElementHandle::of(m_editor->elementTree()), QStringLiteral("lang"),
+                                              QStringLiteral("en")));
         const QString before = m_editor->documentHtml();
         QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
         QSignalSpy clicked(m_editor, &HtmlEditor::clicked);
@@ -580,9 +581,8 @@ private slots:
 
         QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(3, 2));
         QTRY_COMPARE(m_editor->selectionType(), QStringLiteral("Control"));
-        const QJsonObject rect = m_editor->state().value(QStringLiteral("controlRect")).toObject();
-        QCOMPARE(rect.value(QStringLiteral("w")).toInt(), 9);
-        QCOMPARE(rect.value(QStringLiteral("h")).toInt(), 4);
+        QVERIFY(m_editor->state().controlRect);
+        QCOMPARE(m_editor->state().controlRect->size(), QSize(9, 4));
     }
 
     void loadUrlFollowsTheServersRedirect()

@@ -1,21 +1,9 @@
-// Commands by code. Each leaves the page changed in one undo step.
+// The editor's commands, one entry per command of the protocol table, and the page commands
+// whose state comes with every push. Each leaves the page changed in one undo step.
 
 function docExec(command, value) {
     return document.execCommand(command, false, value === undefined ? null : value);
 }
-
-const SIMPLE_COMMANDS = {
-    [CMD.BOLD]: 'bold', [CMD.ITALIC]: 'italic', [CMD.UNDERLINE]: 'underline',
-    [CMD.JUSTIFYLEFT]: 'justifyLeft', [CMD.JUSTIFYCENTER]: 'justifyCenter',
-    [CMD.JUSTIFYRIGHT]: 'justifyRight', [CMD.ORDERLIST]: 'insertOrderedList',
-    [CMD.UNORDERLIST]: 'insertUnorderedList', [CMD.INDENT]: 'indent', [CMD.OUTDENT]: 'outdent',
-    [CMD.REMOVEFORMAT]: 'removeFormat', [CMD.UNLINK]: 'unlink', [CMD.SELECTALL]: 'selectAll',
-};
-
-const VALUE_COMMANDS = {
-    [CMD.SETFORECOLOR]: 'foreColor', [CMD.SETBACKCOLOR]: 'backColor',
-    [CMD.SETFONTNAME]: 'fontName', [CMD.SETFONTSIZE]: 'fontSize',
-};
 
 function enclosing(tag, node) {
     for (let e = elementOf(node); e; e = e.parentElement)
@@ -141,66 +129,159 @@ function deleteSelection() {
     return docExec('delete');
 }
 
-// Runs one command; the answer is the GET command's value, or whether it ran.
-function runCommand(code, arg) {
-    const readOnly = editor.options.browseMode;
-    const range = selectionRange();
-    const here = range ? elementOf(range.startContainer) : document.body;
-    switch (code) {
-    case CMD.GETFORECOLOR: return here ? colorText(getComputedStyle(here).color) : '';
-    case CMD.GETBACKCOLOR: return here ? backgroundOf(here) : '';
-    case CMD.UNDO: return !!editor.undo();
-    case CMD.REDO: return !!editor.redo();
-    // The clipboard commands run here, in order with every other request, so whatever the
-    // editor asks next already sees the page changed.
-    case CMD.COPY: return docExec('copy');
-    }
-    if (readOnly)
-        return false;
-    if (code === CMD.CUT)
-        return docExec('cut');
-    if (code === CMD.PASTE)
-        return !editor.control && docExec('paste');
-    if (code === CMD.ORDERLIST || code === CMD.UNORDERLIST)
-        return insertList(SIMPLE_COMMANDS[code]);
-    if (SIMPLE_COMMANDS[code])
-        return docExec(SIMPLE_COMMANDS[code]);
-    if (VALUE_COMMANDS[code])
-        return docExec(VALUE_COMMANDS[code], arg);
-    switch (code) {
-    case CMD.SETBLOCKFMT: return setBlockFormat(String(arg));
-    case CMD.DELETE: return deleteSelection();
-    case CMD.HYPERLINK: return applyHyperlink(arg || {});
-    case CMD.IMAGE: return applyImage(arg || {});
-    case CMD.FONT: return applyFont(arg || {});
-    }
-    return false;
+// A command answers "how do I look" and "run me" from one rule, so a command shown disabled
+// never runs. Commands that only read a value answer whatever their status: reading changes
+// nothing.
+function command(parts) {
+    const enabled = parts.enabled;
+    return {
+        status(ctx) {
+            if (!enabled(ctx))
+                return ST.Disabled;
+            return parts.state ? parts.state(ctx) : ST.Enabled;
+        },
+        run(arg, ctx) {
+            if (parts.read)
+                return parts.read(ctx);
+            return enabled(ctx) ? parts.run(arg, ctx) : false;
+        },
+    };
 }
 
-// Page command identifiers, as the page document's own execCommand knows them.
-const PAGE_STATE_COMMANDS = {
-    justifyfull: 'justifyFull', superscript: 'superscript', subscript: 'subscript',
-    strikethrough: 'strikeThrough',
+const when = {
+    always: () => true,
+    editing: (c) => c.editing,
+    text: (c) => c.text,
+    selected: (c) => c.selected,
+    element: (c) => c.control || c.text,
 };
 
-function pageExecCommand(command, value) {
+function engineCommand(name, state) {
+    return command({ enabled: when.text, state, run: (arg) => docExec(name, arg) });
+}
+
+const notYet = command({ enabled: () => false, run: () => false });
+const hereOf = (c) => (c.range ? elementOf(c.range.startContainer) : document.body);
+
+const COMMANDS = {
+    Bold: engineCommand('bold', (c) => c.formats.bold),
+    Italic: engineCommand('italic', (c) => c.formats.italic),
+    Underline: engineCommand('underline', (c) => c.formats.underline),
+    JustifyLeft: engineCommand('justifyLeft', (c) => boolState(c.sameAlign && c.align === 'left')),
+    JustifyCenter: engineCommand('justifyCenter', (c) => boolState(c.sameAlign && c.align === 'center')),
+    JustifyRight: engineCommand('justifyRight', (c) => boolState(c.sameAlign && c.align === 'right')),
+    OrderList: command({ enabled: when.text, state: (c) => boolState(c.sameList && c.list === 'OL'),
+        run: () => insertList('insertOrderedList') }),
+    UnorderList: command({ enabled: when.text, state: (c) => boolState(c.sameList && c.list === 'UL'),
+        run: () => insertList('insertUnorderedList') }),
+    Indent: engineCommand('indent'),
+    Outdent: engineCommand('outdent'),
+    RemoveFormat: engineCommand('removeFormat'),
+    Unlink: command({ enabled: (c) => c.text && c.onLink, run: () => docExec('unlink') }),
+    SetForeColor: engineCommand('foreColor'),
+    SetBackColor: engineCommand('backColor'),
+    SetFontName: engineCommand('fontName'),
+    SetFontSize: engineCommand('fontSize'),
+    SetBlockFmt: command({ enabled: when.text, run: (arg) => setBlockFormat(String(arg)) }),
+    GetForeColor: command({ enabled: when.text,
+        read: (c) => { const here = hereOf(c); return here ? colorText(getComputedStyle(here).color) : ''; } }),
+    GetBackColor: command({ enabled: when.text,
+        read: (c) => { const here = hereOf(c); return here ? backgroundOf(here) : ''; } }),
+    GetFontName: command({ enabled: when.text, state: (c) => (c.formats.fontMixed ? ST.Ninched : ST.Enabled),
+        read: (c) => (c.text ? c.formats.fontName : '') }),
+    GetFontSize: command({ enabled: when.text, state: (c) => (c.formats.sizeMixed ? ST.Ninched : ST.Enabled),
+        read: (c) => (c.text ? c.formats.fontSize : 0) }),
+    GetBlockFmt: command({ enabled: when.text, state: (c) => (c.sameBlock ? ST.Enabled : ST.Ninched),
+        read: (c) => (c.text && c.sameBlock ? c.block : '') }),
+    GetBlockFmtNames: command({ enabled: when.editing, read: () => BLOCK_FORMATS.map(([n]) => n) }),
+    Undo: command({ enabled: (c) => c.editing && c.canUndo, run: () => !!editor.undo() }),
+    Redo: command({ enabled: (c) => c.editing && c.canRedo, run: () => !!editor.redo() }),
+    // The clipboard commands run here, in order with every other request, so whatever the
+    // editor asks next already sees the page changed.
+    Copy: command({ enabled: when.selected, run: () => docExec('copy') }),
+    Cut: command({ enabled: (c) => c.editing && (c.control || (c.text && !c.collapsed)), run: () => docExec('cut') }),
+    Paste: command({ enabled: when.text, run: () => docExec('paste') }),
+    Delete: command({ enabled: when.element, run: () => deleteSelection() }),
+    SelectAll: command({ enabled: when.always, run: () => docExec('selectAll') }),
+    // At a bare caret a hyperlink is inserted with its own text.
+    Hyperlink: command({ enabled: when.text, run: (arg) => applyHyperlink(arg || {}) }),
+    Image: command({ enabled: when.editing, run: (arg) => applyImage(arg || {}) }),
+    Font: command({ enabled: when.text, run: (arg) => applyFont(arg || {}) }),
+    // Find runs through its own request, the properties dialog through attribute requests.
+    FindText: command({ enabled: when.always, run: () => false }),
+    Properties: command({ enabled: when.element, run: () => false }),
+    InsertTable: notYet, InsertRow: notYet, InsertCol: notYet, InsertCell: notYet,
+    DeleteRows: notYet, DeleteCols: notYet, DeleteCells: notYet, MergeCells: notYet, SplitCell: notYet,
+    MakeAbsolute: notYet, LockElement: notYet, BringForward: notYet, SendBackward: notYet,
+    BringToFront: notYet, SendToBack: notYet, BringAboveText: notYet, SendBelowText: notYet,
+};
+
+let commandsByCode = null;
+
+function runCommand(code, arg) {
+    if (!commandsByCode)
+        commandsByCode = new Map(Object.entries(COMMANDS).map(([name, entry]) => [PROTOCOL.commands[name], entry]));
+    const entry = commandsByCode.get(code);
+    if (!entry)
+        throw new Error('no command with code ' + code);
+    return entry.run(arg, stateContext());
+}
+
+// A page command of the page's own execCommand. In editable text its state is our own
+// reading of the selection; elsewhere the page is asked.
+function pageEngineCommand(textValue) {
+    return {
+        state(ctx, identifier) {
+            if (ctx.text)
+                return { enabled: true, value: textValue(ctx) };
+            let enabled = false;
+            try { enabled = document.queryCommandEnabled(identifier); } catch (e) { /* unknown command */ }
+            return { enabled: enabled && ctx.editing, value: queryState(identifier) };
+        },
+        run(value, identifier) { return editor.options.browseMode ? false : docExec(identifier, value); },
+    };
+}
+
+// A switch of the editor's own behaviour, which the page does not know.
+function behaviourSwitch() {
+    return {
+        state(ctx, identifier) { return { enabled: ctx.editing, value: !!editor.behaviour[identifier] }; },
+        run(value, identifier) {
+            editor.behaviour[identifier] = value === undefined || value === null ? true : !!value;
+            return true;
+        },
+    };
+}
+
+const PAGE_COMMANDS = {
+    justifyFull: pageEngineCommand((c) => c.sameAlign && c.align === 'justify'),
+    superscript: pageEngineCommand((c) => c.formats.superscript === ST.Latched),
+    subscript: pageEngineCommand((c) => c.formats.subscript === ST.Latched),
+    strikeThrough: pageEngineCommand((c) => c.formats.strike === ST.Latched),
+    liveResize: behaviourSwitch(),
+    multipleSelection: behaviourSwitch(),
+};
+
+// The entry of a page command, whatever the case it is spelled in: [identifier, entry].
+function pageCommandEntry(command) {
     const key = String(command).toLowerCase();
-    if (key === 'liveresize' || key === 'multipleselection') {
-        editor.behaviour[key] = value === undefined ? true : !!value;
-        return true;
-    }
+    const identifier = Object.keys(PAGE_COMMANDS).find((k) => k.toLowerCase() === key);
+    return identifier ? [identifier, PAGE_COMMANDS[identifier]] : null;
+}
+
+function pageExecCommand(command, value) {
+    const found = pageCommandEntry(command);
+    if (found)
+        return found[1].run(value, found[0]);
     if (editor.options.browseMode)
         return false;
     return docExec(command, value);
 }
 
 function queryPageCommand(command) {
-    const key = String(command).toLowerCase();
-    if (key === 'liveresize' || key === 'multipleselection')
-        return { enabled: true, value: !!editor.behaviour[key] };
-    const state = editor.lastState.page && editor.lastState.page[PAGE_STATE_COMMANDS[key]];
-    if (state)
-        return state;
+    const found = pageCommandEntry(command);
+    if (found)
+        return found[1].state(stateContext(), found[0]);
     let enabled = false, value = false;
     try { enabled = document.queryCommandEnabled(command); } catch (e) { /* unknown command */ }
     try { value = document.queryCommandState(command); } catch (e) { /* unknown command */ }

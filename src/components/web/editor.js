@@ -93,104 +93,34 @@ const editor = {
             this.control = null;
     },
 
+    // The state walks the same command entries that run the commands.
     collectState() {
+        const ctx = stateContext();
         const s = { seq: ++this.seq, selectionType: 'None', status: {}, page: {}, fontName: '', fontSize: 0,
-            blockFormat: '', controlRect: null, canUndo: this.history.canUndo(), canRedo: this.history.canRedo(),
+            blockFormat: '', controlRect: null, canUndo: ctx.canUndo, canRedo: ctx.canRedo,
             version: this.history.version, blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
             details: this.options.showDetails ? detailMarkers() : [] };
-        for (const code of Object.values(CMD))
-            s.status[code] = ST.DISABLED;
-        const range = selectionRange();
-        const inBody = insideBody(range);
-        if (this.control && !document.contains(this.control))
-            this.control = null;
-        if (this.control)
+        if (ctx.control)
             s.selectionType = 'Control';
-        else if (range && !range.collapsed)
+        else if (!ctx.collapsed)
             s.selectionType = 'Text';
-        const on = (codes, value) => { for (const c of codes) s.status[c] = value; };
-        on([CMD.SELECTALL, CMD.FINDTEXT], ST.ENABLED);
-        if (inBody && !range.collapsed)
-            on([CMD.COPY], ST.ENABLED);
-        if (this.options.browseMode) {
-            this.lastState = s;
-            return s;
+        for (const [name, entry] of Object.entries(COMMANDS)) {
+            if (name in PROTOCOL.commands)
+                s.status[PROTOCOL.commands[name]] = entry.status(ctx);
         }
-        on([CMD.UNDO], this.history.canUndo() ? ST.ENABLED : ST.DISABLED);
-        on([CMD.REDO], this.history.canRedo() ? ST.ENABLED : ST.DISABLED);
-        on([CMD.GETBLOCKFMTNAMES, CMD.IMAGE], ST.ENABLED);
-        if (this.control) {
+        for (const [identifier, entry] of Object.entries(PAGE_COMMANDS))
+            s.page[identifier] = entry.state(ctx, identifier);
+        if (ctx.control) {
             const r = this.control.getBoundingClientRect();
             s.controlRect = { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
-            on([CMD.CUT, CMD.COPY, CMD.DELETE, CMD.PROPERTIES], ST.ENABLED);
-        } else if (inBody) {
-            this.collectTextState(s, range);
+        }
+        if (ctx.text) {
+            s.fontName = ctx.formats.fontName;
+            s.fontSize = ctx.formats.fontSize;
+            s.blockFormat = ctx.sameBlock ? ctx.block : '';
         }
         this.lastState = s;
         return s;
-    },
-
-    collectTextState(s, range) {
-        const on = (codes, value) => { for (const c of codes) s.status[c] = value; };
-        on([CMD.PASTE, CMD.INDENT, CMD.OUTDENT, CMD.SETFORECOLOR, CMD.SETBACKCOLOR, CMD.GETFORECOLOR,
-            CMD.GETBACKCOLOR, CMD.SETFONTNAME, CMD.SETFONTSIZE, CMD.SETBLOCKFMT, CMD.FONT, CMD.PROPERTIES,
-            CMD.REMOVEFORMAT, CMD.DELETE], ST.ENABLED);
-        // At a bare caret a hyperlink is inserted with its own text.
-        on([CMD.HYPERLINK], ST.ENABLED);
-        if (!range.collapsed)
-            on([CMD.CUT], ST.ENABLED);
-        const link = enclosing('A', range.startContainer);
-        if (link && link.hasAttribute('href'))
-            on([CMD.HYPERLINK, CMD.UNLINK], ST.ENABLED);
-
-        let formats;
-        if (range.collapsed) {
-            const c = caretFormats(range);
-            formats = {
-                bold: boolState(c.bold), italic: boolState(c.italic), underline: boolState(c.underline),
-                strike: boolState(c.strike), superscript: boolState(c.superscript), subscript: boolState(c.subscript),
-            };
-            s.fontName = c.fontName;
-            s.fontSize = c.fontSize;
-            s.status[CMD.GETFONTNAME] = ST.ENABLED;
-            s.status[CMD.GETFONTSIZE] = ST.ENABLED;
-        } else {
-            const a = analyseRange(range);
-            const tri2 = (k) => (a.any ? tri(a.counts[k]) : ST.ENABLED);
-            formats = {
-                bold: tri2('bold'), italic: tri2('italic'), underline: tri2('underline'), strike: tri2('strike'),
-                superscript: tri2('superscript'), subscript: tri2('subscript'),
-            };
-            s.fontName = a.fontMixed ? '' : (a.fontName || fontNameOf(elementOf(range.startContainer)));
-            s.fontSize = a.sizeMixed ? 0 : (a.fontSize === undefined ? fontSizeOf(elementOf(range.startContainer)) : a.fontSize);
-            s.status[CMD.GETFONTNAME] = a.fontMixed ? ST.NINCHED : ST.ENABLED;
-            s.status[CMD.GETFONTSIZE] = a.sizeMixed ? ST.NINCHED : ST.ENABLED;
-        }
-        s.status[CMD.BOLD] = formats.bold;
-        s.status[CMD.ITALIC] = formats.italic;
-        s.status[CMD.UNDERLINE] = formats.underline;
-        // Alignment and lists from the blocks at both ends: the engine's own queries walk the
-        // whole selection, which on a large page costs seconds per query.
-        const align = alignmentOf(range.startContainer);
-        const sameAlign = align === alignmentOf(range.endContainer);
-        s.status[CMD.JUSTIFYLEFT] = boolState(sameAlign && align === 'left');
-        s.status[CMD.JUSTIFYCENTER] = boolState(sameAlign && align === 'center');
-        s.status[CMD.JUSTIFYRIGHT] = boolState(sameAlign && align === 'right');
-        const list = listOf(range.startContainer);
-        const sameList = list === listOf(range.endContainer);
-        s.status[CMD.ORDERLIST] = boolState(sameList && list === 'OL');
-        s.status[CMD.UNORDERLIST] = boolState(sameList && list === 'UL');
-        const startBlock = blockFormatName(range.startContainer);
-        const endBlock = blockFormatName(range.endContainer);
-        s.blockFormat = startBlock === endBlock ? startBlock : '';
-        s.status[CMD.GETBLOCKFMT] = startBlock === endBlock ? ST.ENABLED : ST.NINCHED;
-        const page = (value) => ({ enabled: true, value: value === ST.LATCHED });
-        s.page = {
-            justifyFull: { enabled: true, value: sameAlign && align === 'justify' },
-            superscript: page(formats.superscript),
-            subscript: page(formats.subscript),
-            strikeThrough: page(formats.strike),
-        };
     },
 
     // What the state depends on; when none of it moved since the last collection, that state
@@ -226,37 +156,36 @@ const editor = {
     },
 };
 
+// One handler per operation of the protocol table. What an operation leaves behind (an undo
+// step, a new state to answer with) comes from the table, not from the handler.
 const REQUESTS = {
+    startPage: (a) => { handles.start(a.firstHandle); return true; },
     serialize: () => serializeDocument(),
-    exec: (a) => { const v = runCommand(a.code, a.argument); editor.history.commit('command'); return v; },
+    exec: (a) => runCommand(a.code, a.argument),
     options: (a) => { Object.assign(editor.options, a); editor.applyOptions(); return true; },
     refreshState: () => true,
     caretOffset: () => caretOffset(),
     caretElementHtml: () => caretElementHtml(),
     elementAtSelection: () => elementAtSelection(),
     elementTree: () => elementTree(),
-    getAttribute: (a) => elementAt(a.index).getAttribute(a.name),
-    setAttribute: (a) => { elementAt(a.index).setAttribute(a.name, a.value); editor.history.commit('command'); return true; },
+    getAttribute: (a) => handles.element(a.handle).getAttribute(a.name),
+    setAttribute: (a) => { handles.element(a.handle).setAttribute(a.name, a.value); return true; },
     updateAttributes: (a) => {
-        const el = elementAt(a.index);
-        try {
-            for (const name of a.remove || [])
-                el.removeAttribute(name);
-            for (const [name, value] of a.set || [])
-                el.setAttribute(name, value);
-        } finally {
-            editor.history.commit('command');
-        }
+        const el = handles.element(a.handle);
+        for (const name of a.remove || [])
+            el.removeAttribute(name);
+        for (const [name, value] of a.set || [])
+            el.setAttribute(name, value);
         return true;
     },
-    removeAttribute: (a) => { elementAt(a.index).removeAttribute(a.name); editor.history.commit('command'); return true; },
-    pasteHtml: (a) => { const ok = pasteHtml(a.html); editor.history.commit('command'); return ok; },
-    selectElement: (a) => selectElement(a.index),
+    removeAttribute: (a) => { handles.element(a.handle).removeAttribute(a.name); return true; },
+    pasteHtml: (a) => pasteHtml(a.html),
+    selectElement: (a) => selectElement(handles.element(a.handle)),
     selectSentenceAt: (a) => selectSentenceAt(a.offset),
     selectText: (a) => selectText(a.start, a.end),
     queryCommandEnabled: (a) => queryPageCommand(a.command).enabled,
     queryCommandValue: (a) => queryPageCommand(a.command).value,
-    pageExecCommand: (a) => { const ok = pageExecCommand(a.command, a.value); editor.history.commit('command'); return ok; },
+    pageExecCommand: (a) => pageExecCommand(a.command, a.value),
     find: (a) => window.find(a.text, !!a.matchCase, !!a.backwards, true, !!a.wholeWord, false, false),
     linkAtSelection: () => {
         const range = selectionRange();
@@ -267,32 +196,40 @@ const REQUESTS = {
     selectedText: () => { const r = selectionRange(); return r ? r.toString() : ''; },
 };
 
-// Requests that leave the selection or the page changed answer with the new state as well.
-const CHANGING_REQUESTS = new Set(['exec', 'options', 'refreshState', 'setAttribute', 'removeAttribute', 'updateAttributes',
-    'pasteHtml', 'selectElement', 'selectSentenceAt', 'selectText', 'pageExecCommand', 'find']);
-
+// The answer is {value} or {error}, with the state after the operation when the operation
+// changes it.
 function onRequest(id, operation, args) {
-    let value = null;
+    const effect = PROTOCOL.operations[operation];
+    let answer;
     editor.busyRequest = true;
     try {
-        const handler = REQUESTS[operation];
-        if (!handler)
-            throw new Error('unknown request ' + operation);
-        value = handler(args || {});
+        if (!effect || !REQUESTS[operation])
+            throw new Error('unknown operation ' + operation);
+        const value = REQUESTS[operation](args || {});
+        answer = { value: value === undefined ? null : value };
     } catch (e) {
-        console.error('request ' + operation + ' failed: ' + e);
-        value = null;
+        answer = { error: String(e && e.message ? e.message : e) };
     } finally {
+        // An edit closes its undo step even when it stopped halfway.
+        if (effect === 'edit')
+            editor.history.commit('command');
         editor.busyRequest = false;
     }
-    const answer = { value: value === undefined ? null : value };
-    if (CHANGING_REQUESTS.has(operation)) {
+    if (effect === 'state' || effect === 'edit') {
         editor.lastKey = null;
         answer.state = editor.currentState();
         editor.scheduleState();
     }
     if (id)
         editor.bridge.respond(id, answer);
+}
+
+// What this layer has handlers for, for the editor to check against its protocol table.
+function handlerReport() {
+    const commands = {};
+    for (const name of Object.keys(COMMANDS))
+        commands[name] = name in PROTOCOL.commands ? PROTOCOL.commands[name] : null;
+    return { operations: Object.keys(REQUESTS), commands, pageCommands: Object.keys(PAGE_COMMANDS) };
 }
 
 function controlTarget(target) {
@@ -405,7 +342,7 @@ function start() {
     new QWebChannel(qt.webChannelTransport, (channel) => {
         editor.bridge = channel.objects.bridge;
         editor.bridge.request.connect(onRequest);
-        editor.bridge.notifyReady(editor.collectState());
+        editor.bridge.notifyReady(editor.collectState(), handlerReport());
     });
 }
 

@@ -1,19 +1,49 @@
 // Page-level operations: serialization, the caret measured in characters, elements by their
-// source index, and insertion of HTML at the selection.
+// handles, and insertion of HTML at the selection.
 
 function allElements() { return document.getElementsByTagName('*'); }
 
 function sourceIndexOf(el) { return Array.prototype.indexOf.call(allElements(), el); }
 
-function elementAt(index) {
-    const el = allElements()[index];
-    if (!el)
-        throw new Error('no element with source index ' + index);
-    return el;
-}
+// The elements handed to the editor, by number. Nothing is written into the page for them:
+// the numbers live here, so a number keeps its element through every edit that keeps the
+// element itself, undo and redo included (the history puts back the very same nodes).
+const handles = {
+    next: 1,
+    elements: new Map(), // number -> WeakRef to the element
+    numbers: new WeakMap(), // element -> number
+    forgotten: new FinalizationRegistry((number) => handles.elements.delete(number)),
+
+    // The editor numbers every page's handles apart from those of all other pages.
+    start(first) {
+        this.next = first;
+        this.elements.clear();
+        this.numbers = new WeakMap();
+    },
+
+    of(el) {
+        let number = this.numbers.get(el);
+        if (number === undefined) {
+            number = this.next++;
+            this.numbers.set(el, number);
+            this.elements.set(number, new WeakRef(el));
+            this.forgotten.register(el, number);
+        }
+        return number;
+    },
+
+    element(number) {
+        const ref = this.elements.get(number);
+        const el = ref && ref.deref();
+        if (!el || !el.isConnected)
+            throw new Error('element ' + number + ' is not in the page');
+        return el;
+    },
+};
 
 function describeElement(el, index) {
     return {
+        handle: handles.of(el),
         sourceIndex: index === undefined ? sourceIndexOf(el) : index,
         tagName: el.tagName,
         attributes: Array.from(el.attributes, (a) => ({ name: a.name, value: a.value })),
@@ -163,8 +193,7 @@ function pasteHtml(html) {
     return true;
 }
 
-function selectElement(index) {
-    const el = elementAt(index);
+function selectElement(el) {
     editor.setControl(null);
     if (typeof el.focus === 'function')
         el.focus();

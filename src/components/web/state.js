@@ -1,21 +1,7 @@
 // The state the toolbars need, computed after every change and pushed with it.
 
-const CMD = {
-    BOLD: 5000, COPY: 5002, CUT: 5003, DELETE: 5004, DELETECELLS: 5005, DELETECOLS: 5006,
-    DELETEROWS: 5007, FINDTEXT: 5008, FONT: 5009, GETBACKCOLOR: 5010, GETBLOCKFMT: 5011,
-    GETBLOCKFMTNAMES: 5012, GETFONTNAME: 5013, GETFONTSIZE: 5014, GETFORECOLOR: 5015,
-    HYPERLINK: 5016, IMAGE: 5017, INDENT: 5018, INSERTCELL: 5019, INSERTCOL: 5020,
-    INSERTROW: 5021, INSERTTABLE: 5022, ITALIC: 5023, JUSTIFYCENTER: 5024, JUSTIFYLEFT: 5025,
-    JUSTIFYRIGHT: 5026, LOCK_ELEMENT: 5027, MAKE_ABSOLUTE: 5028, MERGECELLS: 5029,
-    ORDERLIST: 5030, OUTDENT: 5031, PASTE: 5032, REDO: 5033, REMOVEFORMAT: 5034,
-    SELECTALL: 5035, SEND_BACKWARD: 5036, BRING_FORWARD: 5037, SEND_BELOW_TEXT: 5038,
-    BRING_ABOVE_TEXT: 5039, SEND_TO_BACK: 5040, BRING_TO_FRONT: 5041, SETBACKCOLOR: 5042,
-    SETBLOCKFMT: 5043, SETFONTNAME: 5044, SETFONTSIZE: 5045, SETFORECOLOR: 5046,
-    SPLITCELL: 5047, UNDERLINE: 5048, UNDO: 5049, UNLINK: 5050, UNORDERLIST: 5051,
-    PROPERTIES: 5052,
-};
-
-const ST = { NOTSUPPORTED: 0, DISABLED: 1, ENABLED: 3, LATCHED: 7, NINCHED: 11 };
+// Status values and command codes come from the editor's protocol table (PROTOCOL).
+const ST = PROTOCOL.statuses;
 
 // Paragraph formats by the names users know them by, and the element each stands for.
 const BLOCK_FORMATS = [
@@ -243,11 +229,11 @@ function colorText(cssColor) {
 }
 
 function tri(count) {
-    if (count.on && count.off) return ST.NINCHED;
-    return count.on ? ST.LATCHED : ST.ENABLED;
+    if (count.on && count.off) return ST.Ninched;
+    return count.on ? ST.Latched : ST.Enabled;
 }
 
-function boolState(on) { return on ? ST.LATCHED : ST.ENABLED; }
+function boolState(on) { return on ? ST.Latched : ST.Enabled; }
 
 function queryState(cmd) {
     try { return document.queryCommandState(cmd); } catch (e) { return false; }
@@ -255,4 +241,66 @@ function queryState(cmd) {
 
 function insideBody(range) {
     return range && document.body && document.body.contains(range.commonAncestorContainer);
+}
+
+// The look of the text at the selection: each format as a status, and the font face and size
+// with whether they hold throughout.
+function formatFacts(range) {
+    if (range.collapsed) {
+        const c = caretFormats(range);
+        return {
+            bold: boolState(c.bold), italic: boolState(c.italic), underline: boolState(c.underline),
+            strike: boolState(c.strike), superscript: boolState(c.superscript), subscript: boolState(c.subscript),
+            fontName: c.fontName, fontSize: c.fontSize, fontMixed: false, sizeMixed: false,
+        };
+    }
+    const a = analyseRange(range);
+    const status = (k) => (a.any ? tri(a.counts[k]) : ST.Enabled);
+    const start = elementOf(range.startContainer);
+    return {
+        bold: status('bold'), italic: status('italic'), underline: status('underline'), strike: status('strike'),
+        superscript: status('superscript'), subscript: status('subscript'),
+        fontName: a.fontMixed ? '' : (a.fontName || fontNameOf(start)),
+        fontSize: a.sizeMixed ? 0 : (a.fontSize === undefined ? fontSizeOf(start) : a.fontSize),
+        fontMixed: a.fontMixed, sizeMixed: a.sizeMixed,
+    };
+}
+
+// What every status rule looks at, worked out once per question. Formats cost a walk over the
+// selected text, so they are worked out only when a rule reads them.
+function stateContext() {
+    if (editor.control && !document.contains(editor.control))
+        editor.control = null;
+    const range = selectionRange();
+    const inBody = insideBody(range);
+    const browsing = editor.options.browseMode;
+    const control = !!editor.control;
+    const ctx = {
+        range,
+        browsing,
+        editing: !browsing,
+        control,
+        // A caret or a text selection in the body, where text may be edited.
+        text: !browsing && !control && !!inBody,
+        collapsed: !range || range.collapsed,
+        // Something to copy.
+        selected: control || (!!inBody && !range.collapsed),
+        canUndo: editor.history.canUndo(),
+        canRedo: editor.history.canRedo(),
+    };
+    if (ctx.text) {
+        // Alignment, lists and blocks from both ends: the engine's own queries walk the whole
+        // selection, which on a large page costs seconds per query.
+        ctx.align = alignmentOf(range.startContainer);
+        ctx.sameAlign = ctx.align === alignmentOf(range.endContainer);
+        ctx.list = listOf(range.startContainer);
+        ctx.sameList = ctx.list === listOf(range.endContainer);
+        ctx.block = blockFormatName(range.startContainer);
+        ctx.sameBlock = ctx.block === blockFormatName(range.endContainer);
+        const link = enclosing('A', range.startContainer);
+        ctx.onLink = !!link && link.hasAttribute('href');
+    }
+    let formats = null;
+    Object.defineProperty(ctx, 'formats', { get: () => formats || (formats = formatFacts(range)) });
+    return ctx;
 }

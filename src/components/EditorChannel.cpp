@@ -1,0 +1,78 @@
+#include "components/EditorChannel.h"
+
+#include "components/EditorBridge.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+
+namespace tesmyr {
+
+EditorChannel::EditorChannel(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("EditorChannel"));
+    m_bridge = new EditorBridge(this);
+    connect(m_bridge, &EditorBridge::responded, this, &EditorChannel::accept);
+}
+
+void EditorChannel::accept(int id, const QJsonValue &answer)
+{
+    auto open = m_open.find(id);
+    // Nobody waits for it any more (or it was never asked): keeping it would keep it for ever.
+    if (open == m_open.end() || open->has_value())
+        return;
+    *open = answer;
+}
+
+void EditorChannel::send(EditorOperation operation, const QJsonObject &arguments)
+{
+    if (m_layerReady)
+        emit m_bridge->request(0, EditorProtocol::operationName(operation), arguments);
+}
+
+EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
+{
+    if (!m_layerReady)
+        return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("no page is ready"), {}};
+    const int id = m_nextRequest++;
+    m_open.insert(id, std::nullopt);
+    emit m_bridge->request(id, EditorProtocol::operationName(operation), arguments);
+
+    QDeadlineTimer deadline(timeoutMs);
+    QPointer<EditorChannel> self(this);
+    const auto answered = [&] { return m_open.value(id).has_value(); };
+    while (self && m_layerReady && !answered() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if (!self)
+        return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the editor went away"), {}};
+
+    const std::optional<QJsonValue> answer = m_open.take(id);
+    if (!answer) {
+        if (!m_layerReady)
+            return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the page was replaced"), {}};
+        return fail(operation, EditorReply::TimedOut,
+                    QStringLiteral("no answer within %1 ms").arg(timeoutMs));
+    }
+    const QJsonObject reply = answer->toObject();
+    EditorReply result;
+    if (reply.contains(QLatin1String("error")))
+        result = fail(operation, EditorReply::Failed, reply.value(QLatin1String("error")).toString());
+    else if (!reply.contains(QLatin1String("value")))
+        result = fail(operation, EditorReply::Failed, QStringLiteral("the answer carries no value"));
+    else
+        result = {EditorReply::Answered, reply.value(QLatin1String("value")), {}, {}};
+    // An operation that failed halfway may still have moved the state.
+    if (reply.contains(QLatin1String("state")))
+        result.state = reply.value(QLatin1String("state")).toObject();
+    return result;
+}
+
+EditorReply EditorChannel::fail(EditorOperation operation, EditorReply::Status status, const QString &reason)
+{
+    const QString name = EditorProtocol::operationName(operation);
+    qWarning().noquote() << "editor operation" << name << "failed:" << reason;
+    emit operationFailed(name, reason);
+    return {status, QJsonValue::Undefined, reason, {}};
+}
+
+} // namespace tesmyr
