@@ -86,6 +86,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     m_registry = new DocumentRegistry(this, this);
     m_views = new ViewSwitcher(this, m_registry);
+    // A request the page failed to carry out is said, not passed off as a "no".
+    connect(m_registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
+        connect(window->htmlEditor(), &HtmlEditor::operationFailed, this,
+                [this](const QString &operation, const QString &reason) {
+                    showNote(editorFailureText(operation, reason));
+                });
+    });
     connect(m_filesBar->upDownButton(), &QAction::triggered, this, &MainWindow::toggleFilesBarAlign);
 
     m_memoryTimer = new QTimer(this);
@@ -437,6 +444,11 @@ void MainWindow::showNote(const QString &text)
     qInfo().noquote() << text;
     // The first panel is the wide one; the next click in a page writes over the note.
     m_statusBar->setPanelText(1, text);
+}
+
+QString MainWindow::editorFailureText(const QString &operation, const QString &reason)
+{
+    return QStringLiteral("The visual editor could not do \"%1\": %2").arg(operation, reason);
 }
 
 void MainWindow::refreshTree()

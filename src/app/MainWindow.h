@@ -99,6 +99,7 @@ public:
     void clearToolsPanel() override;
     void showMessage(const QString &text) override;
     void showNote(const QString &text) override;
+    static QString editorFailureText(const QString &operation, const QString &reason);
     // Rebuilds the HTML tree of the active document.
     void refreshTree();
 

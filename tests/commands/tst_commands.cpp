@@ -6,7 +6,9 @@
 #include "commands/FormattingCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
+#include "app/StatusBar.h"
 #include "components/EditCommand.h"
+#include "components/EditorProtocol.h"
 #include "components/HtmlEditor.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
@@ -19,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -380,6 +383,26 @@ private slots:
         QVERIFY(!editor()->snapToGrid());
         QVERIFY(!snap->isChecked() && !item->isChecked());
         QCOMPARE(settingsStore().value("Settings/DhtmlSnapToGrid").toString(), QString("False"));
+    }
+
+    // A request the page could not carry out reaches the user as a note, not as a silent "no".
+    void failedEditorRequestIsShown()
+    {
+        start();
+        load(editor(), pageHtml("<p>x</p>"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("serialize failed: no answer"));
+        QCOMPARE(editor()->documentHtml(0), QString());
+        QVERIFY2(m_window->statusBarPanels()->panelText(1).startsWith(
+                     MainWindow::editorFailureText("serialize", QString())),
+                 qPrintable(m_window->statusBarPanels()->panelText(1)));
+    }
+
+    // The page commands of the table are those whose state the editor pushes.
+    void pageCommandsAreTheEditors()
+    {
+        for (const CommandRow &row : CommandTable::rows())
+            if (row.run == CommandRun::PageCommand)
+                QVERIFY2(!EditorProtocol::pageCommand(row.pageCommand).isEmpty(), row.id);
     }
 
     void placeholderMessages_data()
