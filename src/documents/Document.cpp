@@ -16,7 +16,10 @@ void Document::watchEditors()
 {
     if (!m_window)
         return;
-    connect(m_window->htmlEditor(), &HtmlEditor::contentChanged, this, &Document::onContentChanged);
+    connect(m_window->htmlEditor(), &HtmlEditor::contentChanged, this, [this] {
+        m_pageEdited = true;
+        onContentChanged();
+    });
     // Loading text into the source editor leaves it unmodified; only the user's edits count,
     // and only in the source view, where its text is the document's.
     QPointer<SourceEditor> source = m_window->sourceEditor();
@@ -77,6 +80,34 @@ void Document::setView(ViewMode view)
         return;
     m_view = view;
     emit viewChanged(view);
+}
+
+void Document::setMarkup(const QString &markup)
+{
+    m_markup = markup;
+    m_pageEdited = false;
+}
+
+void Document::followPage()
+{
+    m_markup.clear();
+    m_pageEdited = true;
+}
+
+QString Document::visualMarkup(int timeoutMs)
+{
+    if (!m_pageEdited)
+        return m_markup;
+    return m_window ? m_window->htmlEditor()->documentHtml(timeoutMs) : QString();
+}
+
+QString Document::currentMarkup(int timeoutMs)
+{
+    if (!m_window)
+        return QString();
+    if (m_kind == DocumentKind::Text || m_view == ViewMode::Html)
+        return m_window->sourceEditor()->text();
+    return visualMarkup(timeoutMs);
 }
 
 void Document::setModified(bool modified)

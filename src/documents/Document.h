@@ -54,6 +54,24 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified);
 
+    // The document's markup as the user has it: what was read, saved or typed in the source
+    // view, byte for byte. The visual editor shows it; only an edit there makes the page the
+    // newer of the two.
+    QString markup() const { return m_markup; }
+    void setMarkup(const QString &markup);
+    // The visual page was edited since the markup was set.
+    bool pageEdited() const { return m_pageEdited; }
+    // The page came from elsewhere (a web address): what the visual editor holds is the
+    // markup from now on.
+    void followPage();
+    // The visual view's markup: the markup, or the page's serialization once it was edited.
+    // Empty when the visual editor did not answer within `timeoutMs`.
+    QString visualMarkup(int timeoutMs);
+    // The markup as it is now: the source view's text while that view is in use (and for a
+    // file that is no page), the visual page's serialization once it was edited, else the
+    // markup itself. Empty when the visual editor did not answer within `timeoutMs`.
+    QString currentMarkup(int timeoutMs);
+
 signals:
     void nameChanged();
     void kindChanged();
@@ -75,6 +93,8 @@ private:
     FileStamp m_stamp;
     ViewMode m_view = ViewMode::Normal;
     bool m_modified = false;
+    QString m_markup;
+    bool m_pageEdited = false;
 };
 
 } // namespace tesmyr

@@ -29,11 +29,6 @@ TextFormat utf8Format(TextFormat format)
     return format;
 }
 
-Document *documentOf(DocumentRegistry *registry, DocumentWindow *window)
-{
-    return window && window->number() ? registry->document(*window->number()) : nullptr;
-}
-
 } // namespace
 
 DocumentFiles::DocumentFiles(DocumentHost *host, DocumentRegistry *registry, ViewSwitcher *views,
@@ -71,7 +66,7 @@ DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)
     }
     m_host->disableToolbar();
     DocumentWindow *window = m_registry->loadOpenDoc(path);
-    Document *document = documentOf(m_registry, window);
+    Document *document = m_registry->documentOf(window);
     if (!document)
         return nullptr;
     document->setFile(DocumentFile::kindOf(path), file.format,
@@ -83,6 +78,7 @@ DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)
 void DocumentFiles::putText(Document *document, const QString &text, ViewMode mode)
 {
     QPointer<DocumentWindow> window = document->window();
+    document->setMarkup(text);
     if (document->kind() == DocumentKind::Text) {
         window->sourceEditor()->setLexerName(plainTextLexer);
         showSourceOnly(document, text);
@@ -133,23 +129,16 @@ bool DocumentFiles::saveDocument(bool promptUser)
 
 std::optional<QString> DocumentFiles::textToSave(Document *document)
 {
-    QPointer<DocumentWindow> window = document->window();
-    if (document->kind() == DocumentKind::Text)
-        return window->sourceEditor()->text();
-    HtmlEditor *html = window->htmlEditor();
-    // What is saved is always the visual editor's page: source edits go through it first.
-    if (document->view() == ViewMode::Html) {
-        html->setDocumentHtml(window->sourceEditor()->text());
-        html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
-        if (!window)
-            return std::nullopt;
-    }
-    const QString page = html->documentHtml(ViewSwitcher::busyTimeoutMs);
+    // Markup typed in the source view is saved as typed; the visual page only once it was
+    // edited there.
+    const bool asked = document->kind() == DocumentKind::Page &&
+                       document->view() != ViewMode::Html && document->pageEdited();
+    const QString text = document->currentMarkup(ViewSwitcher::busyTimeoutMs);
     // A page always serializes to something; nothing means the editor did not answer, and an
     // empty file must not replace the user's page.
-    if (page.isEmpty())
+    if (asked && text.isEmpty())
         return std::nullopt;
-    return page;
+    return text;
 }
 
 bool DocumentFiles::writeDocument(Document *document, const QString &text, bool promptUser)
@@ -175,7 +164,10 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     const bool page = document->kind() == DocumentKind::Page;
     if (page) {
         format = TextFileCodec::formatForSave(format, TextFileCodec::declaredHtmlCharset(text));
-        written = TextFileCodec::withLineEnding(text, format.lineEnding);
+        // Markup as it was read keeps its own line breaks, mixed ones too; new markup takes
+        // the file's kind.
+        if (text != document->markup())
+            written = TextFileCodec::withLineEnding(text, format.lineEnding);
     }
     using Policy = TextFileCodec::Unencodable;
     TextFileCodec::Encoded encoded =
@@ -201,6 +193,8 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
         return false;
     }
     document->setSaved(target, format, stamp);
+    // What is on disk now is the markup, character references and line breaks included.
+    document->setMarkup(TextFileCodec::decode(encoded.bytes, format.encoding).text);
     if (DocumentWindow *window = document->window(); window && page)
         window->htmlEditor()->setDocumentFile(target);
     return true;
@@ -230,7 +224,7 @@ void DocumentFiles::reopenRecoveredDocuments()
         // A page never saved has no name of its own to keep: it comes back as a new page.
         DocumentWindow *window = entry.filePath.isEmpty() ? m_registry->loadNewDoc()
                                                           : m_registry->loadOpenDoc(entry.name);
-        Document *document = documentOf(m_registry, window);
+        Document *document = m_registry->documentOf(window);
         if (!document)
             continue;
         document->setFile(entry.kind, entry.format, entry.filePath, entry.stamp);

@@ -32,8 +32,11 @@ DocumentWindow *DocumentRegistry::loadOpenDoc(const QString &path) { return crea
 DocumentWindow *DocumentRegistry::loadDownloadedDoc()
 {
     DocumentWindow *window = create(QString(), true, false);
-    if (window)
+    if (window) {
         window->editPage();
+        if (Document *document = documentOf(window))
+            document->followPage();
+    }
     return window;
 }
 
@@ -59,6 +62,8 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     m_currentDocument = number;
     const QString name = newPage ? QStringLiteral("New_Page_%1.html").arg(m_newPageCounter) : path;
     auto *document = new Document(number, name, window, this);
+    // Every window starts with the new-page template; an open puts the file's text over it.
+    document->setMarkup(DocumentWindow::buildNewPageTemplate());
     m_documents.insert(number, document);
     connect(document, &Document::nameChanged, this, [this, document] { showCaption(document); });
     connect(document, &Document::modifiedChanged, this, [this, document] { showCaption(document); });
@@ -82,6 +87,11 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
         tabs->setCurrentIndex(index);
     emit documentAdded(document);
     return window;
+}
+
+Document *DocumentRegistry::documentOf(const DocumentWindow *window) const
+{
+    return window && window->number() ? document(*window->number()) : nullptr;
 }
 
 DocumentWindow *DocumentRegistry::window(int number) const

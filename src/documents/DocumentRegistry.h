@@ -41,6 +41,7 @@ public:
     Document *document(int number) const { return m_documents.value(number); }
     QList<Document *> documents() const { return m_documents.values(); }
     Document *current() const { return document(m_currentDocument); }
+    Document *documentOf(const DocumentWindow *window) const;
 
     // Lookups by document number; null or empty when the number is not registered.
     DocumentWindow *window(int number) const;

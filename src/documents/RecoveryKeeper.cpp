@@ -87,13 +87,9 @@ bool RecoveryKeeper::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QString RecoveryKeeper::currentText(const Document *document)
+QString RecoveryKeeper::currentText(Document *document)
 {
-    DocumentWindow *window = document->window();
-    // In the source view its text is the document, exactly as typed.
-    if (document->kind() == DocumentKind::Text || document->view() == ViewMode::Html)
-        return window->sourceEditor()->text();
-    return window->htmlEditor()->documentHtml(pageTimeoutMs);
+    return document->currentMarkup(pageTimeoutMs);
 }
 
 bool RecoveryKeeper::writeCopy(int number)

@@ -57,7 +57,7 @@ private:
     void onContentChanged(int number);
     void onModifiedChanged(int number, bool modified);
     void onForgotten(Document *document);
-    QString currentText(const Document *document);
+    QString currentText(Document *document);
 
     DocumentRegistry *m_registry;
     RecoveryStore *m_store;

@@ -2,6 +2,7 @@
 
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
+#include "documents/Document.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
@@ -43,6 +44,9 @@ bool ViewSwitcher::switchToNormal(DocumentWindow *window)
     HtmlEditor *html = window->htmlEditor();
     SourceEditor *source = window->sourceEditor();
     html->setBrowseMode(false);
+    // What was typed in the source view is the markup now, as typed.
+    if (Document *document = m_registry->documentOf(window))
+        document->setMarkup(source->text());
     html->setDocumentHtml(source->text());
     if (!html->waitUntilReady(busyTimeoutMs) || !guard)
         return false;
@@ -59,12 +63,18 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
     HtmlEditor *html = window->htmlEditor();
     SourceEditor *source = window->sourceEditor();
     const int caret = html->caretOffset();
-    const QString page = html->documentHtml(busyTimeoutMs);
+    // The source view shows the document's own markup; the page's serialization only once
+    // the page was edited.
+    Document *document = m_registry->documentOf(window);
+    const QString page = document ? document->visualMarkup(busyTimeoutMs)
+                                  : html->documentHtml(busyTimeoutMs);
     // A page always serializes to something; nothing back means the editor did not answer,
     // and the source text must not be replaced by it.
     if (!guard || page.isEmpty())
         return false;
     source->setText(page);
+    if (document)
+        document->setMarkup(page);
     if (!html->waitUntilReady(busyTimeoutMs) || !guard)
         return false;
     html->hide();
@@ -79,13 +89,17 @@ void ViewSwitcher::switchToPreview(DocumentWindow *window, ViewMode previousMode
     QPointer<DocumentWindow> guard(window);
     HtmlEditor *html = window->htmlEditor();
     SourceEditor *source = window->sourceEditor();
+    Document *document = m_registry->documentOf(window);
     if (previousMode == ViewMode::Html) {
+        if (document)
+            document->setMarkup(source->text());
         html->setDocumentHtml(source->text());
         html->waitUntilReady(busyTimeoutMs);
         if (!guard)
             return;
     }
-    const QString page = html->documentHtml(busyTimeoutMs);
+    const QString page = document ? document->visualMarkup(busyTimeoutMs)
+                                  : html->documentHtml(busyTimeoutMs);
     if (!guard)
         return;
     if (!page.isEmpty())

@@ -12,6 +12,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/RecoveryKeeper.h"
 #include "documents/RecoveryStore.h"
+#include "documents/TextFileCodec.h"
 #include "documents/ViewMode.h"
 #include "documents/ViewSwitcher.h"
 #include "app/StatusBar.h"
@@ -20,6 +21,7 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -208,6 +210,48 @@ private slots:
         QCOMPARE(m_asked.last(), "open:" + path("page.html"));
     }
 
+    // Saving a page nobody edited writes the bytes that were read, whatever the markup, and so
+    // does a visit to the source view and back; the source view shows the file's own text.
+    void unchangedPagesSaveByteForByte_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("throughSourceView");
+        const QDir fixtures(QStringLiteral(TESMYR_FIXTURES "/roundtrip"));
+        const QStringList names = fixtures.entryList(QDir::Files, QDir::Name);
+        QVERIFY(names.size() >= 10);
+        for (const QString &name : names) {
+            QTest::newRow(qPrintable(name)) << fixtures.filePath(name) << false;
+            QTest::newRow(qPrintable(name + " via source view")) << fixtures.filePath(name) << true;
+        }
+    }
+
+    void unchangedPagesSaveByteForByte()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, throughSourceView);
+        const QByteArray original = readFile(fixture);
+        const QString copy = path(QFileInfo(fixture).fileName());
+        writeAll(copy, original);
+        start();
+        DocumentWindow *window = files()->documents()->loadDocumentFile(copy);
+        QVERIFY(window);
+        if (throughSourceView) {
+            m_window->views()->choose(ViewMode::Html);
+            QCOMPARE(window->sourceEditor()->text(), TextFileCodec::decode(original, registry()->document(2)->format().encoding).text);
+            m_window->views()->choose(ViewMode::Normal);
+            QCOMPARE(registry()->mode(2), ViewMode::Normal);
+        }
+        QVERIFY(files()->documents()->saveDocument(false));
+        const QByteArray saved = readFile(copy);
+        if (saved != original) {
+            const qsizetype at = std::mismatch(saved.begin(), saved.end(), original.begin(), original.end()).first - saved.begin();
+            QFAIL(qPrintable(QString("differs from byte %1: %2 | %3")
+                                 .arg(at)
+                                 .arg(QString::fromLatin1(saved.mid(std::max<qsizetype>(0, at - 20), 60).toPercentEncoding(" <>/=\"!")),
+                                      QString::fromLatin1(original.mid(std::max<qsizetype>(0, at - 20), 60).toPercentEncoding(" <>/=\"!")))));
+        }
+    }
+
     // Whatever the file's encoding, its characters come back from an open and a save, written
     // in the same encoding, with the same byte-order mark and line endings.
     void encodingsSurviveOpenAndSave_data()
@@ -311,8 +355,10 @@ private slots:
         window->sourceEditor()->setModified(true);
         QVERIFY(files()->documents()->saveDocument(false));
         const QByteArray saved = readFile(path("page.html"));
-        QVERIFY2(saved.contains("<p>caf\xE9</p><p>&#321;\xF3"
-                                "d&#378; &#128512;<br>end</p>"),
+        // Kept as typed (upper case, the slash, no end tag); only what the file's encoding
+        // cannot hold becomes references.
+        QVERIFY2(saved.contains("<p>caf\xE9</p><P>&#321;\xF3"
+                                "d&#378; &#128512;<BR/>end</body>"),
                  saved.constData());
         QVERIFY(!saved.contains('?'));
         QCOMPARE(registry()->mode(2), ViewMode::Html);

@@ -6,6 +6,7 @@
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
+#include "documents/Document.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "documents/FilesBar.h"
@@ -277,8 +278,11 @@ private slots:
         MainWindow *w = start();
         DocumentWindow *doc = w->registry()->window(1);
         HtmlEditor *html = doc->htmlEditor();
-        html->setDocumentHtml("<html><head></head><body><p>One two. Three four five. Six.</p></body></html>");
+        const QString page = "<html><head></head><body><p>One two. Three four five. Six.</p></body></html>";
+        html->setDocumentHtml(page);
         QVERIFY(html->waitUntilReady());
+        // The page is the document's markup now, as an open would make it.
+        w->registry()->document(1)->setMarkup(page);
         html->selectText(4, 4);
 
         w->toolbar3()->button("HTML")->trigger();
