@@ -424,7 +424,12 @@ void MainWindow::disableToolbar()
 
 void MainWindow::enableDocumentCommands() { m_commands->showDocumentOpen(); }
 
-void MainWindow::showViewMode(ViewMode mode) { m_commands->showViewMode(mode); }
+void MainWindow::showViewMode(ViewMode mode)
+{
+    m_commands->showViewMode(mode);
+    // The editing commands follow the editor of the view now shown.
+    refreshCommands();
+}
 
 void MainWindow::setVisualViewsAvailable(bool available)
 {

@@ -2,6 +2,7 @@
 
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentWindow.h"
 #include "documents/EditorPreferences.h"
@@ -159,7 +160,29 @@ void CommandSet::setVisualViewsAvailable(bool available)
             setEnabled(QString::fromLatin1(row.id), available && sourceAvailable);
 }
 
-void CommandSet::refresh(HtmlEditor *active, HtmlEditor *raising)
+namespace {
+
+// What an editing command can do in the source editor; nothing for the visual editor's own.
+bool availableInSource(int code, const SourceEditor *source)
+{
+    switch (code) {
+    case C::Undo:
+        return source->isUndoAvailable();
+    case C::Redo:
+        return source->isRedoAvailable();
+    case C::Cut:
+    case C::Copy:
+        return source->hasSelectedText();
+    case C::Paste:
+        return source->canPaste();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CommandSet::refresh(HtmlEditor *active, HtmlEditor *raising, SourceEditor *source)
 {
     const bool anyDocument = m_host->activeDocument() != nullptr;
     for (const CommandRow &row : CommandTable::rows()) {
@@ -167,19 +190,24 @@ void CommandSet::refresh(HtmlEditor *active, HtmlEditor *raising)
         switch (row.status) {
         case S::Editor:
         case S::EditorLatched:
-            if (active) {
+        case S::PageCommand:
+            if (source) {
+                setEnabled(id, availableInSource(row.code, source));
+                if (row.status != S::Editor)
+                    setPressed(id, false);
+                break;
+            }
+            if (row.status == S::PageCommand) {
+                const QString command = QString::fromLatin1(row.pageCommand);
+                setEnabled(id, active && active->queryCommandEnabled(command));
+                setPressed(id, active && active->queryCommandValue(command).toBool());
+            } else if (active) {
                 const int status = active->queryStatus(row.code);
                 setEnabled(id, C::isEnabled(status));
                 if (row.status == S::EditorLatched)
                     setPressed(id, status == C::Latched);
             }
             break;
-        case S::PageCommand: {
-            const QString command = QString::fromLatin1(row.pageCommand);
-            setEnabled(id, active && active->queryCommandEnabled(command));
-            setPressed(id, active && active->queryCommandValue(command).toBool());
-            break;
-        }
         case S::WithDocument:
             setEnabled(id, anyDocument);
             break;

@@ -13,6 +13,7 @@ namespace tesmyr {
 
 class DocumentHost;
 class HtmlEditor;
+class SourceEditor;
 
 // The commands of the command table, each with every place it is offered (toolbar button,
 // menu item, drop-down entry). All places of a command run the same code and always show
@@ -45,7 +46,9 @@ public:
     void setVisualViewsAvailable(bool available);
     // The states that follow the editors: commands of the active editor, and the shared
     // preferences of the editor that raised the change (none: they stay as they are).
-    void refresh(HtmlEditor *active, HtmlEditor *raising);
+    // With `source` set, the active document shows its source view: the editing commands follow
+    // the source editor, and the visual editor's own commands are not available.
+    void refresh(HtmlEditor *active, HtmlEditor *raising, SourceEditor *source = nullptr);
 
 private:
     void runRow(const CommandRow &row);

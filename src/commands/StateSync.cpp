@@ -4,9 +4,11 @@
 
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "documents/ViewMode.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,12 +19,25 @@ namespace C = EditCommand;
 
 StateSync::StateSync(DocumentHost *host, DocumentRegistry *registry, CommandSet *commands,
                      QObject *parent)
-    : QObject(parent), m_host(host), m_commands(commands)
+    : QObject(parent), m_host(host), m_registry(registry), m_commands(commands)
 {
     connect(registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
         HtmlEditor *editor = window->htmlEditor();
         connect(editor, &HtmlEditor::displayChanged, this, [this, editor] { refresh(editor); });
+        connect(window->sourceEditor(), &SourceEditor::editStateChanged, this, [this, editor] {
+            if (activeSource())
+                refresh(editor);
+        });
     });
+}
+
+SourceEditor *StateSync::activeSource() const
+{
+    DocumentWindow *window = m_host->activeDocument();
+    if (!window || !window->number())
+        return nullptr;
+    const std::optional<ViewMode> mode = m_registry->mode(*window->number());
+    return mode == ViewMode::Html ? window->sourceEditor() : nullptr;
 }
 
 HtmlEditor *StateSync::activeEditor() const
@@ -78,11 +93,21 @@ void StateSync::refresh(HtmlEditor *raising)
     // Commands follow the active window; the style text and the view switches follow the
     // window that raised the change.
     HtmlEditor *active = activeEditor();
-    updateFontCombos();
-    if (raising && C::isEnabled(raising->queryStatus(C::GetBlockFmt)))
-        if (QComboBox *style = m_host->combo(QStringLiteral("StyleCombo")))
-            showComboText(style, raising->execCommand(C::GetBlockFmt).toString());
-    m_commands->refresh(active, raising);
+    SourceEditor *source = activeSource();
+    if (source) {
+        // The source view has no fonts or paragraph formats to show.
+        for (const char *name : {"StyleCombo", "FontCombo", "FontSizeCombo"})
+            if (QComboBox *combo = m_host->combo(QString::fromLatin1(name))) {
+                showComboText(combo, QString());
+                combo->setEnabled(false);
+            }
+    } else {
+        updateFontCombos();
+        if (raising && C::isEnabled(raising->queryStatus(C::GetBlockFmt)))
+            if (QComboBox *style = m_host->combo(QStringLiteral("StyleCombo")))
+                showComboText(style, raising->execCommand(C::GetBlockFmt).toString());
+    }
+    m_commands->refresh(active, raising, source);
 }
 
 } // namespace tesmyr

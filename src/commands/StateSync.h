@@ -10,6 +10,7 @@ class CommandSet;
 class DocumentHost;
 class DocumentRegistry;
 class HtmlEditor;
+class SourceEditor;
 
 // Keeps the commands and the three combo boxes in step with the active document's visual
 // editor: after every DisplayChanged every command's status is read again.
@@ -31,7 +32,11 @@ private:
     HtmlEditor *activeEditor() const;
     bool updateCombo(const QString &name, int code);
 
+    // The active document's source editor while its source view is in use; else null.
+    SourceEditor *activeSource() const;
+
     DocumentHost *m_host;
+    DocumentRegistry *m_registry;
     CommandSet *m_commands;
 };
 

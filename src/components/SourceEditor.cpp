@@ -96,6 +96,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(m_view, &SourceEditorView::inputHandled, this, &SourceEditor::checkCaret);
     connect(m_view, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::checkCaret);
     connect(m_view, &QsciScintilla::selectionChanged, this, &SourceEditor::checkCaret);
+    connect(m_view, &QsciScintilla::selectionChanged, this, &SourceEditor::editStateChanged);
+    connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::editStateChanged);
     connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::onTextChanged);
     connect(m_view, &QsciScintilla::modificationChanged, this, &SourceEditor::updateModified);
     connect(m_view, &QsciScintilla::linesChanged, this, &SourceEditor::applyLineNumberWidth);
@@ -368,6 +370,16 @@ bool SourceEditor::isUndoAvailable() const
 bool SourceEditor::isRedoAvailable() const
 {
     return m_view->isRedoAvailable();
+}
+
+bool SourceEditor::hasSelectedText() const
+{
+    return m_view->hasSelectedText();
+}
+
+bool SourceEditor::canPaste() const
+{
+    return m_view->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0;
 }
 
 bool SourceEditor::autoIndent() const

@@ -84,6 +84,9 @@ public:
     void setModified(bool modified);
     bool isUndoAvailable() const;
     bool isRedoAvailable() const;
+    bool hasSelectedText() const;
+    // The clipboard holds something the editor can paste.
+    bool canPaste() const;
 
     // Options a document window switches on when it loads.
     // Auto indent: a new line starts with the indentation of the line before it.
@@ -134,6 +137,8 @@ signals:
     // Raised at least once whenever the caret moves, for whatever reason.
     void caretMoved();
     void textChanged();
+    // What undo, redo, cut, copy and paste can do may have changed.
+    void editStateChanged();
     void modificationChanged(bool modified);
 
 private:

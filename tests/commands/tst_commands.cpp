@@ -10,8 +10,11 @@
 #include "components/EditCommand.h"
 #include "components/EditorProtocol.h"
 #include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "documents/ViewMode.h"
+#include "documents/ViewSwitcher.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
@@ -403,6 +406,42 @@ private slots:
         for (const CommandRow &row : CommandTable::rows())
             if (row.run == CommandRun::PageCommand)
                 QVERIFY2(!EditorProtocol::pageCommand(row.pageCommand).isEmpty(), row.id);
+    }
+
+    // In the source view the editing commands are the source editor's, and the visual
+    // editor's own commands are not offered.
+    void sourceViewCommandsFollowTheSourceEditor()
+    {
+        start();
+        load(editor(), pageHtml("<p>hello world</p>"));
+        select(editor(), 0, 5);
+        QVERIFY(button("Toolbar1", "Bold")->isEnabled());
+        m_window->views()->choose(ViewMode::Html);
+        SourceEditor *source = m_window->registry()->window(1)->sourceEditor();
+        QVERIFY(source->isVisible());
+        MainMenu *menu = m_window->mainMenu();
+        for (QAction *place : {button("Toolbar1", "Bold"), menu->item("mnuBold"), button("Toolbar3", "InsertRows"),
+                               button("Toolbar2", "Undo"), menu->item("mnuEditUndo"), button("Toolbar2", "Cut")})
+            QVERIFY2(!place->isEnabled(), qPrintable(place->objectName()));
+        QVERIFY(!m_window->fontCombo()->isEnabled());
+
+        source->view()->setFocus();
+        QTest::keyClicks(source->view(), "typed");
+        QTRY_VERIFY(button("Toolbar2", "Undo")->isEnabled());
+        QVERIFY(menu->item("mnuEditUndo")->isEnabled());
+        QVERIFY(!button("Toolbar2", "Redo")->isEnabled());
+        menu->item("mnuEditUndo")->trigger();
+        QTRY_VERIFY(button("Toolbar2", "Redo")->isEnabled());
+        QVERIFY(menu->item("mnuEditRedo")->isEnabled());
+        source->setCurPosition(0);
+        QTest::keyClick(source->view(), Qt::Key_End, Qt::ShiftModifier);
+        QTRY_VERIFY(button("Toolbar2", "Copy")->isEnabled());
+        QVERIFY(menu->item("mnuEditCut")->isEnabled());
+
+        m_window->views()->choose(ViewMode::Normal);
+        select(editor(), 0, 5);
+        QVERIFY(button("Toolbar1", "Bold")->isEnabled());
+        QVERIFY(m_window->fontCombo()->isEnabled());
     }
 
     void placeholderMessages_data()
