@@ -16,6 +16,8 @@ const QList<OperationRow> &operations()
         {Op::Options, "options", Effect::State},
         {Op::RefreshState, "refreshState", Effect::State},
         {Op::Serialize, "serialize", Effect::None},
+        {Op::ChangedRegions, "changedRegions", Effect::None},
+        {Op::MarkupTaken, "markupTaken", Effect::None},
         {Op::Exec, "exec", Effect::Edit},
         {Op::CaretOffset, "caretOffset", Effect::None},
         {Op::CaretElementHtml, "caretElementHtml", Effect::None},

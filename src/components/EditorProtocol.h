@@ -16,6 +16,8 @@ enum class EditorOperation {
     Options,
     RefreshState,
     Serialize,
+    ChangedRegions,
+    MarkupTaken,
     Exec,
     CaretOffset,
     CaretElementHtml,

@@ -172,6 +172,22 @@ QString HtmlEditor::documentHtml(int timeoutMs)
     return call(EditorOperation::Serialize, {}, timeoutMs).value.toString();
 }
 
+std::optional<QJsonObject> HtmlEditor::changedRegions(int timeoutMs)
+{
+    if (!waitUntilReady(timeoutMs))
+        return std::nullopt;
+    const auto reply = call(EditorOperation::ChangedRegions, {}, timeoutMs);
+    if (!reply.isAnswered() || !reply.value.isObject())
+        return std::nullopt;
+    return reply.value.toObject();
+}
+
+void HtmlEditor::markupTaken()
+{
+    // In order with every later request, so no answer needs waiting for.
+    send(EditorOperation::MarkupTaken);
+}
+
 void HtmlEditor::send(EditorOperation operation, const QJsonObject &arguments)
 {
     m_layer->send(operation, arguments);

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class QPrinter;
 class QWebChannel;
@@ -43,6 +44,13 @@ public:
     void setDocumentHtml(const QString &html);
     // Serializes the page. Waits for the page's answer (processing events) at most `timeoutMs`.
     QString documentHtml(int timeoutMs = 30000);
+    // What changed in the page since its markup was last taken (its load, or markupTaken()):
+    // {pristine: true}, {whole: true}, or {regions: [{indices, names, content | attributes}]}
+    // with each changed element's path of element-child indices from the root element. Nothing
+    // when the page did not answer.
+    std::optional<QJsonObject> changedRegions(int timeoutMs = 30000);
+    // The page as it is now is the document's markup: later changes count from here.
+    void markupTaken();
     // The file the page belongs to; relative addresses in it resolve against its folder.
     void setDocumentFile(const QString &filePath);
     QString documentFile() const { return m_documentFile; }

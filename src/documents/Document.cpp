@@ -3,6 +3,10 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "documents/DocumentWindow.h"
+#include "documents/MarkupSplice.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace tesmyr {
 
@@ -86,6 +90,9 @@ void Document::setMarkup(const QString &markup)
 {
     m_markup = markup;
     m_pageEdited = false;
+    // Changes of the page count from here on.
+    if (m_window)
+        m_window->htmlEditor()->markupTaken();
 }
 
 void Document::followPage()
@@ -98,7 +105,20 @@ QString Document::visualMarkup(int timeoutMs)
 {
     if (!m_pageEdited)
         return m_markup;
-    return m_window ? m_window->htmlEditor()->documentHtml(timeoutMs) : QString();
+    if (!m_window)
+        return QString();
+    HtmlEditor *html = m_window->htmlEditor();
+    // Only the elements the edits changed are written afresh; every other byte is the user's.
+    if (!m_markup.isEmpty()) {
+        const std::optional<QJsonObject> changes = html->changedRegions(timeoutMs);
+        if (changes && changes->value(QStringLiteral("pristine")).toBool())
+            return m_markup;
+        if (changes && changes->contains(QStringLiteral("regions")))
+            if (const auto spliced = MarkupSplice::apply(
+                    m_markup, changes->value(QStringLiteral("regions")).toArray()))
+                return *spliced;
+    }
+    return html->documentHtml(timeoutMs);
 }
 
 QString Document::currentMarkup(int timeoutMs)

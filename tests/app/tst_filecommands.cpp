@@ -3,6 +3,7 @@
 #include "app/FileCommands.h"
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
+#include "components/ElementHandle.h"
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "core/Settings.h"
@@ -250,6 +251,82 @@ private slots:
                                  .arg(QString::fromLatin1(saved.mid(std::max<qsizetype>(0, at - 20), 60).toPercentEncoding(" <>/=\"!")),
                                       QString::fromLatin1(original.mid(std::max<qsizetype>(0, at - 20), 60).toPercentEncoding(" <>/=\"!")))));
         }
+    }
+
+    // One edit changes only the bytes of the element it changed; undoing it gives back every
+    // byte that was read.
+    void editsChangeOnlyTheirElement_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("word");
+        // The changed bytes must lie between these two texts of the original.
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("bold a word, upper-case page") << "html4-strict-uppercase.htm" << "bold" << "meeting"
+                                                      << "<P>Please" << "</P>\n<TABLE";
+        QTest::newRow("bold a word, XHTML") << "xhtml-prologue.xhtml" << "bold" << "reading"
+                                            << "<p><a id=\"top\"/>" << "later.</p>";
+        QTest::newRow("type in a cell without end tags") << "tables.html" << "type" << "School" << "<td><span" << "\n<tr><td colspan";
+        QTest::newRow("type in an upper-case cell") << "html4-strict-uppercase.htm" << "type" << "Junior"
+                                                    << "<TD WIDTH=100 ALIGN=center>Junior" << "</TD><TD ALIGN=right>8.00";
+        QTest::newRow("delete a word") << "entities.html" << "delete" << "oven" << "<p>Bread" << "oven.</p>";
+        QTest::newRow("set an attribute") << "html4-strict-uppercase.htm" << "attribute" << "Riverside"
+                                          << "<ADDRESS" << "Riverside";
+        QTest::newRow("set an attribute, single quotes") << "tables.html" << "attribute" << "Weekday" << "<p" << "Weekday";
+    }
+
+    void editsChangeOnlyTheirElement()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, edit);
+        QFETCH(QString, word);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QByteArray original = readFile(QStringLiteral(TESMYR_FIXTURES "/roundtrip/") + fixture);
+        const QString text = TextFileCodec::decode(original).text;
+        const QString copy = path(fixture);
+        writeAll(copy, original);
+        start();
+        DocumentWindow *window = files()->documents()->loadDocumentFile(copy);
+        QVERIFY(window);
+        HtmlEditor *html = window->htmlEditor();
+        QVERIFY2(html->findText(word, true, true, false), qPrintable(word));
+        if (edit == "bold") {
+            html->execCommand(EditCommand::Bold);
+        } else if (edit == "type") {
+            // What typing does: the selected word becomes the new text.
+            QVERIFY(html->pasteHtml("Xyz"));
+        } else if (edit == "delete") {
+            QTest::keyClick(html->view()->focusProxy(), Qt::Key_Delete);
+            QTRY_VERIFY(!bodyText(html).contains(word));
+        } else if (edit == "attribute") {
+            const ElementHandle element = ElementHandle::of(html->elementAtSelection());
+            QVERIFY(html->setElementAttribute(element, "class", "note"));
+        }
+        QTRY_VERIFY(registry()->document(2)->isModified());
+        // Undone, the page is the file as it was read, to the byte.
+        html->execCommand(EditCommand::Undo);
+        QVERIFY(files()->documents()->saveDocument(false));
+        QCOMPARE(readFile(copy), original);
+        html->execCommand(EditCommand::Redo);
+        QVERIFY(files()->documents()->saveDocument(false));
+        const QString saved = TextFileCodec::decode(readFile(copy)).text;
+        QVERIFY(saved != text);
+        qsizetype head = 0;
+        while (head < saved.size() && head < text.size() && saved.at(head) == text.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < saved.size() - head && tail < text.size() - head &&
+               saved.at(saved.size() - 1 - tail) == text.at(text.size() - 1 - tail))
+            ++tail;
+        const qsizetype start = text.indexOf(from);
+        const qsizetype end = text.indexOf(to, start) + to.size();
+        QVERIFY(start >= 0 && end > start);
+        QVERIFY2(head >= start && text.size() - tail <= end,
+                 qPrintable(QString("changed %1..%2, allowed %3..%4: %5")
+                                .arg(head).arg(text.size() - tail).arg(start).arg(end)
+                                .arg(saved.mid(head, saved.size() - tail - head))));
     }
 
     // Whatever the file's encoding, its characters come back from an open and a save, written

@@ -85,6 +85,98 @@ function replayRecord(r) {
     }
 }
 
+// Which elements changed since the page's markup was last taken as the document's (its load
+// or a save), so that a save rewrites only them and keeps every other byte as it was. Only
+// the undo history's mutation records count, never marks written into the page.
+class ChangeTracker {
+    constructor() {
+        this.content = new Set();
+        this.attributes = new Set();
+        this.whole = false;
+        this.baseDepth = 0;
+        this.baseTop = null;
+    }
+
+    note(r) {
+        if (r.type === 'attributes') {
+            this.attributes.add(r.target);
+        } else if (r.type === 'characterData') {
+            if (r.target.parentElement)
+                this.content.add(r.target.parentElement);
+        } else if (r.target.nodeType === Node.ELEMENT_NODE) {
+            this.content.add(r.target);
+        } else {
+            this.whole = true;
+        }
+    }
+
+    reset(history) {
+        this.content.clear();
+        this.attributes.clear();
+        this.whole = false;
+        this.baseDepth = history.undoStack.length;
+        this.baseTop = history.undoStack[history.undoStack.length - 1] || null;
+    }
+
+    // Undone back to where the markup was taken, with nothing new since.
+    pristine(history) {
+        return !history.pending.length && history.undoStack.length === this.baseDepth &&
+            (history.undoStack[history.undoStack.length - 1] || null) === this.baseTop;
+    }
+
+    static path(el) {
+        const indices = [];
+        const names = [];
+        for (let e = el; e !== document.documentElement; e = e.parentElement) {
+            if (!e || !e.parentElement)
+                return null;
+            indices.unshift(Array.prototype.indexOf.call(e.parentElement.children, e));
+            names.unshift(e.localName);
+        }
+        return { indices, names };
+    }
+
+    static within(el, roots) {
+        for (let e = el.parentElement; e; e = e.parentElement)
+            if (roots.has(e))
+                return true;
+        return false;
+    }
+
+    // {pristine} when nothing differs; {whole} when the page must be written afresh; else the
+    // changed elements, each by its path of element-child indices from the root element:
+    // {content: innerHTML} for one whose content changed, {attributes} for one whose own
+    // attributes did.
+    regions(history) {
+        history.collect(history.observer.takeRecords());
+        if (this.pristine(history))
+            return { pristine: true };
+        if (this.whole || this.content.has(document.documentElement))
+            return { whole: true };
+        const roots = new Set([...this.content].filter((el) => el.isConnected));
+        const regions = [];
+        for (const el of roots) {
+            if (ChangeTracker.within(el, roots))
+                continue;
+            const path = ChangeTracker.path(el);
+            if (!path)
+                return { whole: true };
+            regions.push({ ...path, content: el.innerHTML });
+        }
+        for (const el of this.attributes) {
+            if (!el.isConnected || ChangeTracker.within(el, roots))
+                continue;
+            if (el === document.documentElement)
+                return { whole: true };
+            const path = ChangeTracker.path(el);
+            if (!path)
+                return { whole: true };
+            regions.push({ ...path, attributes: Array.from(el.attributes, (a) => [a.name, a.value]) });
+        }
+        return { regions };
+    }
+}
+
 class EditHistory {
     constructor() {
         this.undoStack = [];
@@ -95,6 +187,7 @@ class EditHistory {
         // One more for every change of the content: a new step, more typing, an undo, a redo.
         this.version = 0;
         this.observer = new MutationObserver((records) => this.collect(records));
+        this.changes = new ChangeTracker();
     }
 
     start() {
@@ -105,8 +198,10 @@ class EditHistory {
     }
 
     collect(records) {
-        for (const r of records)
+        for (const r of records) {
             this.pending.push(copyRecord(r));
+            this.changes.note(r);
+        }
     }
 
     // Closes the changes made so far into one step. Typing within a second of earlier typing
@@ -137,8 +232,10 @@ class EditHistory {
         const step = this.undoStack.pop();
         if (!step)
             return null;
-        for (let i = step.length - 1; i >= 0; --i)
+        for (let i = step.length - 1; i >= 0; --i) {
             revertRecord(step[i]);
+            this.changes.note(step[i]);
+        }
         this.observer.takeRecords();
         this.redoStack.push(step);
         this.version++;
@@ -151,8 +248,10 @@ class EditHistory {
         const step = this.redoStack.pop();
         if (!step)
             return null;
-        for (const r of step)
+        for (const r of step) {
             replayRecord(r);
+            this.changes.note(r);
+        }
         this.observer.takeRecords();
         this.undoStack.push(step);
         this.version++;

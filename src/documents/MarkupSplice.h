@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <optional>
+
+namespace tesmyr {
+
+// Writes the changed elements of a page back into the markup it was loaded from, so that
+// every byte outside them stays as the user wrote it. The markup is parsed with an HTML5
+// parser that records where each element stands in the text; the page and the parser build
+// the same tree, so an element is found again by its path of element-child indices from the
+// root element (its tag names on the way are checked).
+class MarkupSplice
+{
+public:
+    // `regions` as the editing layer reports them: {indices, names, content} replaces an
+    // element's content (the text between its start and end tag), {indices, names,
+    // attributes: [[name, value]]} its start tag, where attributes that kept their value keep
+    // their bytes too. Nothing when a region cannot be placed in the markup: the caller then
+    // writes the page afresh.
+    static std::optional<QString> apply(const QString &markup, const QJsonArray &regions);
+};
+
+} // namespace tesmyr
