@@ -45,7 +45,7 @@ public:
     // Serializes the page. Waits for the page's answer (processing events) at most `timeoutMs`.
     QString documentHtml(int timeoutMs = 30000);
     // What changed in the page since its markup was last taken (its load, or markupTaken()):
-    // {pristine: true}, {whole: true}, or {regions: [{indices, names, content | attributes}]}
+    // {pristine: true}, {whole: true}, or {regions: [{indices, names, children | attributes}]}
     // with each changed element's path of element-child indices from the root element. Nothing
     // when the page did not answer.
     std::optional<QJsonObject> changedRegions(int timeoutMs = 30000);

@@ -104,27 +104,172 @@ QByteArray startTag(const GumboElement &element, const QJsonArray &attributes)
     return tag;
 }
 
+// Where a node's bytes start; nothing for a node the parser made up with nothing inside.
+std::optional<qsizetype> startOf(const GumboNode *node)
+{
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+        return qsizetype(node->v.text.start_pos.offset);
+    const GumboElement &element = node->v.element;
+    if (element.original_tag.length)
+        return qsizetype(element.start_pos.offset);
+    for (unsigned i = 0; i < element.children.length; ++i)
+        if (const auto start = startOf(static_cast<const GumboNode *>(element.children.data[i])))
+            return start;
+    return std::nullopt;
+}
+
+// Where a node's bytes end: after its end tag, or where the token that closed it begins.
+qsizetype endOf(const GumboNode *node)
+{
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+        return qsizetype(node->v.text.start_pos.offset + node->v.text.original_text.length);
+    const GumboElement &element = node->v.element;
+    return qsizetype(element.end_pos.offset + element.original_end_tag.length);
+}
+
+struct Range
+{
+    qsizetype start;
+    qsizetype end;
+};
+
+// The element's content: from its start tag to where its end tag starts, or, with none
+// written, to where the next token closed it; for an element the parser made up (an implied
+// <tbody>), its children's bytes.
+std::optional<Range> contentOf(const QByteArray &source, const GumboElement &element)
+{
+    Range range{qsizetype(element.start_pos.offset + element.original_tag.length),
+                qsizetype(element.end_pos.offset)};
+    if (!element.original_tag.length) {
+        if (element.children.length == 0)
+            return std::nullopt;
+        const auto first = startOf(static_cast<const GumboNode *>(element.children.data[0]));
+        if (!first)
+            return std::nullopt;
+        range = {*first,
+                 endOf(static_cast<const GumboNode *>(element.children.data[element.children.length - 1]))};
+    }
+    if (range.end < range.start || range.end > source.size())
+        return std::nullopt;
+    return range;
+}
+
+std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElement &element,
+                                     Range content, const QJsonArray &pieces);
+
+// A kept element changed inside or in its attributes: its own bytes with the changed parts
+// written anew, within [from, to).
+std::optional<QByteArray> keptElement(const QByteArray &source, const GumboElement &element,
+                                      qsizetype from, qsizetype to, const QJsonObject &piece)
+{
+    const std::optional<Range> content = contentOf(source, element);
+    if (!content || content->start < from || content->end > to)
+        return std::nullopt;
+    QByteArray out = source.mid(from, content->start - from);
+    if (piece.contains(QStringLiteral("attributes"))) {
+        if (!element.original_tag.length)
+            return std::nullopt;
+        const qsizetype tagStart = qsizetype(element.start_pos.offset);
+        out = source.mid(from, tagStart - from) +
+              startTag(element, piece.value(QStringLiteral("attributes")).toArray());
+    }
+    if (piece.contains(QStringLiteral("children"))) {
+        const auto children =
+            childrenOf(source, element, *content, piece.value(QStringLiteral("children")).toArray());
+        if (!children)
+            return std::nullopt;
+        out += *children;
+    } else {
+        out += source.mid(content->start, content->end - content->start);
+    }
+    return out + source.mid(content->end, to - content->end);
+}
+
+// The element's children as the page has them now: kept children with their own bytes (and
+// what stands between two kept neighbours), the others as the page wrote them.
+std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElement &element,
+                                     Range content, const QJsonArray &allPieces)
+{
+    // Children the parser put in after the end tag (the white space after </body>) stand
+    // outside the content; they may only stay where they are.
+    qsizetype count = 0;
+    QList<qsizetype> starts;
+    for (unsigned i = 0; i < element.children.length; ++i) {
+        const auto start = startOf(static_cast<const GumboNode *>(element.children.data[i]));
+        if (!start || *start < content.start)
+            return std::nullopt;
+        if (*start > content.end)
+            break;
+        starts.append(*start);
+        ++count;
+    }
+    QJsonArray pieces = allPieces;
+    for (qsizetype after = qsizetype(element.children.length) - 1; after >= count; --after) {
+        if (pieces.isEmpty() || pieces.last().toObject().value(QStringLiteral("keep")).toInteger(-1) != after ||
+            pieces.last().toObject().size() != 1)
+            return std::nullopt;
+        pieces.removeLast();
+    }
+    QByteArray out;
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const QJsonObject piece = pieces.at(k).toObject();
+        if (!piece.contains(QStringLiteral("keep"))) {
+            out += piece.value(QStringLiteral("html")).toString().toUtf8();
+            continue;
+        }
+        const qsizetype i = piece.value(QStringLiteral("keep")).toInteger(-1);
+        if (i < 0 || i >= count)
+            return std::nullopt;
+        const auto *child = static_cast<const GumboNode *>(element.children.data[i]);
+        const QJsonObject next = k + 1 < pieces.size() ? pieces.at(k + 1).toObject() : QJsonObject();
+        const bool nextKept = next.value(QStringLiteral("keep")).toInteger(-1) == i + 1;
+        const bool lastKept = k + 1 == pieces.size() && i + 1 == count;
+        const qsizetype from = k == 0 && i == 0 ? content.start : starts.at(i);
+        qsizetype to = nextKept ? starts.at(i + 1) : lastKept ? content.end : endOf(child);
+        // A child closed by what follows it ends where its next sibling or its parent's end
+        // begins.
+        if (!nextKept && !lastKept)
+            to = std::min(std::max(to, from), i + 1 < count ? starts.at(i + 1) : content.end);
+        if (from > to || to > source.size())
+            return std::nullopt;
+        if (piece.contains(QStringLiteral("children")) || piece.contains(QStringLiteral("attributes"))) {
+            if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
+                return std::nullopt;
+            const auto kept = keptElement(source, child->v.element, from, to, piece);
+            if (!kept)
+                return std::nullopt;
+            out += *kept;
+        } else {
+            out += source.mid(from, to - from);
+        }
+    }
+    return out;
+}
+
 std::optional<Replacement> replacementFor(const QByteArray &source, const GumboNode *root,
                                           const QJsonObject &region)
 {
     const GumboNode *node = find(root, region.value(QStringLiteral("indices")).toArray(),
                                  region.value(QStringLiteral("names")).toArray());
-    // An element the parser made up (an implied <tbody>) has no bytes of its own to replace.
-    if (!node || node->v.element.original_tag.length == 0)
+    if (!node)
         return std::nullopt;
     const GumboElement &element = node->v.element;
-    const qsizetype tagStart = qsizetype(element.start_pos.offset);
-    const qsizetype tagEnd = tagStart + qsizetype(element.original_tag.length);
-    if (region.contains(QStringLiteral("attributes")))
-        return Replacement{tagStart, tagEnd,
+    if (region.contains(QStringLiteral("attributes"))) {
+        // An element the parser made up (an implied <tbody>) has no start tag to rewrite.
+        if (!element.original_tag.length)
+            return std::nullopt;
+        const qsizetype tagStart = qsizetype(element.start_pos.offset);
+        return Replacement{tagStart, tagStart + qsizetype(element.original_tag.length),
                            startTag(element, region.value(QStringLiteral("attributes")).toArray())};
-    // The content ends where the end tag starts, or, with none written, where the next token
-    // closed the element.
-    const qsizetype contentEnd = qsizetype(element.end_pos.offset);
-    if (contentEnd < tagEnd || contentEnd > source.size())
+    }
+    const std::optional<Range> content = contentOf(source, element);
+    if (!content)
         return std::nullopt;
-    return Replacement{tagEnd, contentEnd,
-                       region.value(QStringLiteral("content")).toString().toUtf8()};
+    const std::optional<QByteArray> children =
+        childrenOf(source, element, *content, region.value(QStringLiteral("children")).toArray());
+    if (!children)
+        return std::nullopt;
+    return Replacement{content->start, content->end, *children};
 }
 
 } // namespace

@@ -14,9 +14,9 @@ namespace tesmyr {
 class MarkupSplice
 {
 public:
-    // `regions` as the editing layer reports them: {indices, names, content} replaces an
-    // element's content (the text between its start and end tag), {indices, names,
-    // attributes: [[name, value]]} its start tag, where attributes that kept their value keep
+    // `regions` as the editing layer reports them: {indices, names, children: [{keep: index} |
+    // {html}]} rewrites an element's content from its children, a child kept as it was with
+    // its own bytes; {indices, names, attributes: [[name, value]]} rewrites its start tag, where attributes that kept their value keep
     // their bytes too. Nothing when a region cannot be placed in the markup: the caller then
     // writes the page afresh.
     static std::optional<QString> apply(const QString &markup, const QJsonArray &regions);

@@ -274,6 +274,16 @@ private slots:
         QTest::newRow("set an attribute") << "html4-strict-uppercase.htm" << "attribute" << "Riverside"
                                           << "<ADDRESS" << "Riverside";
         QTest::newRow("set an attribute, single quotes") << "tables.html" << "attribute" << "Weekday" << "<p" << "Weekday";
+        QTest::newRow("Enter in a paragraph") << "html5-doctype.html" << "enter" << "river"
+                                              << "<p>We leave" << "km</strong>.</p>";
+        QTest::newRow("Enter in an item without end tags") << "no-doctype.html" << "enter" << "lettuce"
+                                                           << "<li>two rows" << "lettuce\n<li>";
+        // Selected from the end of the paragraph before, which the deletion changes too.
+        QTest::newRow("delete a paragraph") << "entities.html" << "paragraph"
+                                            << QString::fromUtf8("Bake at 220\u00a0\u00b0C for 35 minutes.")
+                                            << "<p>Use a tin" << "minutes.</p>";
+        QTest::newRow("paste a block into an item") << "html5-doctype.html" << "paste" << "Rain"
+                                                    << "<li>Rain" << "jacket</li>";
     }
 
     void editsChangeOnlyTheirElement()
@@ -291,7 +301,7 @@ private slots:
         DocumentWindow *window = files()->documents()->loadDocumentFile(copy);
         QVERIFY(window);
         HtmlEditor *html = window->htmlEditor();
-        QVERIFY2(html->findText(word, true, true, false), qPrintable(word));
+        QVERIFY2(html->findText(word.section(' ', 0, 0), true, true, false), qPrintable(word));
         if (edit == "bold") {
             html->execCommand(EditCommand::Bold);
         } else if (edit == "type") {
@@ -300,6 +310,21 @@ private slots:
         } else if (edit == "delete") {
             QTest::keyClick(html->view()->focusProxy(), Qt::Key_Delete);
             QTRY_VERIFY(!bodyText(html).contains(word));
+        } else if (edit == "paragraph") {
+            // From the end of the paragraph before it to the end of its text.
+            const int start = html->caretOffset();
+            QVERIFY(html->selectText(start - 1, start + int(word.size())));
+            QVERIFY(html->pasteHtml(QString()));
+            QTRY_VERIFY(!bodyText(html).contains(word.section(' ', 0, 0)));
+        } else if (edit == "enter") {
+            m_window->activateWindow();
+            html->view()->setFocus();
+            QWidget *keys = html->view()->focusProxy();
+            QTest::keyClick(keys, Qt::Key_Right);
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTRY_VERIFY(registry()->document(2)->isModified());
+        } else if (edit == "paste") {
+            QVERIFY(html->pasteHtml("<b>Warm</b> coat"));
         } else if (edit == "attribute") {
             const ElementHandle element = ElementHandle::of(html->elementAtSelection());
             QVERIFY(html->setElementAttribute(element, "class", "note"));

@@ -85,14 +85,16 @@ function replayRecord(r) {
     }
 }
 
-// Which elements changed since the page's markup was last taken as the document's (its load
+// Which parts of the page changed since its markup was last taken as the document's (its load
 // or a save), so that a save rewrites only them and keeps every other byte as it was. Only
 // the undo history's mutation records count, never marks written into the page.
 class ChangeTracker {
     constructor() {
-        this.content = new Set();
-        this.attributes = new Set();
+        this.children = new Set();   // nodes whose list of children changed
+        this.texts = new Set();      // text and comment nodes whose data changed
+        this.attributes = new Set(); // elements whose own attributes changed
         this.whole = false;
+        this.base = new WeakMap();   // every node of the page as taken: its parent and place
         this.baseDepth = 0;
         this.baseTop = null;
     }
@@ -101,19 +103,31 @@ class ChangeTracker {
         if (r.type === 'attributes') {
             this.attributes.add(r.target);
         } else if (r.type === 'characterData') {
-            if (r.target.parentElement)
-                this.content.add(r.target.parentElement);
+            this.texts.add(r.target);
+            if (r.target.parentNode)
+                this.children.add(r.target.parentNode);
         } else if (r.target.nodeType === Node.ELEMENT_NODE) {
-            this.content.add(r.target);
+            this.children.add(r.target);
         } else {
             this.whole = true;
         }
     }
 
     reset(history) {
-        this.content.clear();
+        this.children.clear();
+        this.texts.clear();
         this.attributes.clear();
         this.whole = false;
+        this.base = new WeakMap();
+        const walk = (parent) => {
+            let index = 0;
+            for (let n = parent.firstChild; n; n = n.nextSibling) {
+                this.base.set(n, { parent, index: index++ });
+                walk(n);
+            }
+        };
+        if (document.documentElement)
+            walk(document.documentElement);
         this.baseDepth = history.undoStack.length;
         this.baseTop = history.undoStack[history.undoStack.length - 1] || null;
     }
@@ -136,24 +150,70 @@ class ChangeTracker {
         return { indices, names };
     }
 
-    static within(el, roots) {
-        for (let e = el.parentElement; e; e = e.parentElement)
+    static within(node, roots) {
+        for (let e = node.parentNode; e; e = e.parentNode)
             if (roots.has(e))
                 return true;
         return false;
     }
 
+    static fresh(node) {
+        switch (node.nodeType) {
+        case Node.ELEMENT_NODE:
+            return node.outerHTML;
+        case Node.COMMENT_NODE:
+            return '<!--' + node.data + '-->';
+        default: {
+            const holder = document.createElement(node.parentNode && node.parentNode.nodeType === Node.ELEMENT_NODE
+                ? node.parentNode.localName : 'div');
+            holder.appendChild(node.cloneNode(false));
+            return holder.innerHTML;
+        }
+        }
+    }
+
+    // The children of a changed node as pieces: {keep: index} for a child the markup has
+    // unchanged at that place among its parent's children; the same with {children} and
+    // {attributes} for a kept element changed inside or in its own attributes; {html} for a
+    // child written afresh.
+    pieces(parent, touched) {
+        const pieces = [];
+        for (let n = parent.firstChild; n; n = n.nextSibling) {
+            const was = this.base.get(n);
+            if (!was || was.parent !== parent || this.texts.has(n)) {
+                pieces.push({ html: ChangeTracker.fresh(n) });
+                continue;
+            }
+            const piece = { keep: was.index };
+            if (this.attributes.has(n))
+                piece.attributes = Array.from(n.attributes, (a) => [a.name, a.value]);
+            if (touched.has(n) && n.nodeType === Node.ELEMENT_NODE)
+                piece.children = this.pieces(n, touched);
+            pieces.push(piece);
+        }
+        return pieces;
+    }
+
     // {pristine} when nothing differs; {whole} when the page must be written afresh; else the
     // changed elements, each by its path of element-child indices from the root element:
-    // {content: innerHTML} for one whose content changed, {attributes} for one whose own
+    // {children: pieces} for one whose children changed, {attributes} for one whose own
     // attributes did.
     regions(history) {
         history.collect(history.observer.takeRecords());
         if (this.pristine(history))
             return { pristine: true };
-        if (this.whole || this.content.has(document.documentElement))
+        if (this.whole || this.children.has(document.documentElement) ||
+            this.attributes.has(document.documentElement))
             return { whole: true };
-        const roots = new Set([...this.content].filter((el) => el.isConnected));
+        const roots = new Set([...this.children].filter((n) => n.isConnected));
+        // The nodes with a change inside: their own tags stay, their children are looked at.
+        const touched = new Set();
+        for (const changed of [...roots, ...this.texts])
+            for (let e = changed.nodeType === Node.ELEMENT_NODE ? changed : changed.parentNode; e; e = e.parentNode)
+                touched.add(e);
+        for (const changed of this.attributes)
+            for (let e = changed.parentNode; e; e = e.parentNode)
+                touched.add(e);
         const regions = [];
         for (const el of roots) {
             if (ChangeTracker.within(el, roots))
@@ -161,13 +221,11 @@ class ChangeTracker {
             const path = ChangeTracker.path(el);
             if (!path)
                 return { whole: true };
-            regions.push({ ...path, content: el.innerHTML });
+            regions.push({ ...path, children: this.pieces(el, touched) });
         }
         for (const el of this.attributes) {
             if (!el.isConnected || ChangeTracker.within(el, roots))
                 continue;
-            if (el === document.documentElement)
-                return { whole: true };
             const path = ChangeTracker.path(el);
             if (!path)
                 return { whole: true };
@@ -191,6 +249,7 @@ class EditHistory {
     }
 
     start() {
+        this.changes.reset(this);
         this.observer.observe(document, {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,
