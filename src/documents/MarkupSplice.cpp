@@ -127,6 +127,29 @@ qsizetype endOf(const GumboNode *node)
     return qsizetype(element.end_pos.offset + element.original_end_tag.length);
 }
 
+// The page's node at a kept place is the markup's: the same element, or text of the same
+// length. Anything else means the two trees differ there.
+bool samePlace(const GumboNode *node, const QJsonObject &piece)
+{
+    const QString name = piece.value(QStringLiteral("name")).toString();
+    switch (node->type) {
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+        return nameOf(node->v.element).compare(name.toUtf8(), Qt::CaseInsensitive) == 0;
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+        return name == QLatin1String("#text") &&
+               QString::fromUtf8(node->v.text.text).size() ==
+                   piece.value(QStringLiteral("length")).toInteger(-1);
+    case GUMBO_NODE_COMMENT:
+        return name == QLatin1String("#comment");
+    case GUMBO_NODE_CDATA:
+        return name == QLatin1String("#cdata-section");
+    default:
+        return false;
+    }
+}
+
 struct Range
 {
     qsizetype start;
@@ -205,8 +228,9 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElemen
     }
     QJsonArray pieces = allPieces;
     for (qsizetype after = qsizetype(element.children.length) - 1; after >= count; --after) {
-        if (pieces.isEmpty() || pieces.last().toObject().value(QStringLiteral("keep")).toInteger(-1) != after ||
-            pieces.last().toObject().size() != 1)
+        const QJsonObject last = pieces.isEmpty() ? QJsonObject() : pieces.last().toObject();
+        if (last.value(QStringLiteral("keep")).toInteger(-1) != after ||
+            last.contains(QStringLiteral("children")) || last.contains(QStringLiteral("attributes")))
             return std::nullopt;
         pieces.removeLast();
     }
@@ -221,6 +245,8 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElemen
         if (i < 0 || i >= count)
             return std::nullopt;
         const auto *child = static_cast<const GumboNode *>(element.children.data[i]);
+        if (!samePlace(child, piece))
+            return std::nullopt;
         const QJsonObject next = k + 1 < pieces.size() ? pieces.at(k + 1).toObject() : QJsonObject();
         const bool nextKept = next.value(QStringLiteral("keep")).toInteger(-1) == i + 1;
         const bool lastKept = k + 1 == pieces.size() && i + 1 == count;

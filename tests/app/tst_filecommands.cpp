@@ -354,6 +354,97 @@ private slots:
                                 .arg(saved.mid(head, saved.size() - tail - head))));
     }
 
+    // Edits after a save still land where they belong: editing leaves text split in pieces
+    // that the saved markup holds as one, and the next save must not take one for another.
+    void editsAfterASaveKeepThePage_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("paragraph") << "html5-doctype.html" << QStringList{"river", "station", "follow"};
+        QTest::newRow("cells without end tags") << "tables.html" << QStringList{"School", "Fast", "minutes"};
+        QTest::newRow("upper case") << "html4-strict-uppercase.htm" << QStringList{"fill", "meeting", "Junior"};
+    }
+
+    void editsAfterASaveKeepThePage()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, words);
+        writeAll(path(fixture), readFile(QStringLiteral(TESMYR_FIXTURES "/roundtrip/") + fixture));
+        start();
+        DocumentWindow *window = files()->documents()->loadDocumentFile(path(fixture));
+        QVERIFY(window);
+        HtmlEditor *html = window->htmlEditor();
+        for (const QString &word : words) {
+            QVERIFY2(html->findText(word, true, true, false), qPrintable(word));
+            html->execCommand(EditCommand::Bold);
+            QVERIFY(html->findText(word, true, true, false) || html->findText(word, true, true, true));
+            QVERIFY(html->pasteHtml(word + "!"));
+            QVERIFY(files()->documents()->saveDocument(false));
+        }
+        DocumentWindow *again = files()->documents()->loadDocumentFile(path(fixture));
+        QVERIFY(again);
+        QCOMPARE(bodyText(again->htmlEditor()), bodyText(html));
+        const QString page = again->htmlEditor()->documentHtml();
+        for (const QString &word : words)
+            QVERIFY2(page.contains(word + "!"), qPrintable(word));
+    }
+
+    // On pages nobody here wrote (a list of paths in TESMYR_ROUNDTRIP_PAGES, one a line): an
+    // unedited save gives back every byte, and one bold word changes only a little. Skipped
+    // without the list; the outcome of each page is logged.
+    void realPagesRoundTrip()
+    {
+        const QString list = qEnvironmentVariable("TESMYR_ROUNDTRIP_PAGES");
+        if (list.isEmpty())
+            QSKIP("no TESMYR_ROUNDTRIP_PAGES list of pages to try");
+        QFile listFile(list);
+        QVERIFY(listFile.open(QIODevice::ReadOnly));
+        const QStringList pages = QString::fromUtf8(listFile.readAll()).split('\n', Qt::SkipEmptyParts);
+        QStringList differing;
+        int identical = 0;
+        start();
+        for (const QString &page : pages) {
+            const QByteArray original = readFile(page);
+            const QString copy = path(QFileInfo(page).fileName());
+            writeAll(copy, original);
+            DocumentWindow *window = files()->documents()->loadDocumentFile(copy);
+            if (!window) {
+                differing << page + ": not opened";
+                continue;
+            }
+            const int number = registry()->currentDocument();
+            QVERIFY(files()->documents()->saveDocument(false));
+            if (readFile(copy) == original)
+                ++identical;
+            else
+                differing << page + ": unedited save differs";
+            // One bold word in the body.
+            HtmlEditor *html = window->htmlEditor();
+            const QString words = bodyText(html);
+            static const QRegularExpression longWord("\\b[A-Za-z]{6,}\\b");
+            const QString word = longWord.match(words).captured();
+            if (!word.isEmpty() && html->findText(word, true, true, false)) {
+                html->execCommand(EditCommand::Bold);
+                QVERIFY(files()->documents()->saveDocument(false));
+                const QList<QByteArray> before = original.split('\n');
+                const QList<QByteArray> after = readFile(copy).split('\n');
+                qsizetype head = 0;
+                while (head < before.size() && head < after.size() && before.at(head) == after.at(head))
+                    ++head;
+                qsizetype tail = 0;
+                while (tail < before.size() - head && tail < after.size() - head &&
+                       before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+                    ++tail;
+                qInfo().noquote() << "bold" << word << "in" << page << ":" << (before.size() - head - tail)
+                                  << "of" << before.size() << "lines changed";
+            }
+            window->close();
+            QTRY_VERIFY(!registry()->contains(number));
+        }
+        qInfo().noquote() << identical << "of" << pages.size() << "pages saved byte for byte";
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join('\n')));
+    }
+
     // Whatever the file's encoding, its characters come back from an open and a save, written
     // in the same encoding, with the same byte-order mark and line endings.
     void encodingsSurviveOpenAndSave_data()

@@ -119,10 +119,15 @@ class ChangeTracker {
         this.attributes.clear();
         this.whole = false;
         this.base = new WeakMap();
+        // Places as a parser reading the markup counts them: empty text is nothing, and text
+        // next to text is one node (editing leaves both behind).
         const walk = (parent) => {
             let index = 0;
             for (let n = parent.firstChild; n; n = n.nextSibling) {
-                this.base.set(n, { parent, index: index++ });
+                if (ChangeTracker.emptyText(n))
+                    continue;
+                const run = ChangeTracker.isText(n) && ChangeTracker.previousText(n);
+                this.base.set(n, { parent, index: run ? index - 1 : index++, run: !!run });
                 walk(n);
             }
         };
@@ -157,6 +162,18 @@ class ChangeTracker {
         return false;
     }
 
+    static isText(node) { return node.nodeType === Node.TEXT_NODE; }
+
+    static emptyText(node) { return ChangeTracker.isText(node) && node.data === ''; }
+
+    // The text node before this one in its run of text, empty ones aside; null if none.
+    static previousText(node) {
+        let n = node.previousSibling;
+        while (n && ChangeTracker.emptyText(n))
+            n = n.previousSibling;
+        return n && ChangeTracker.isText(n) ? n : null;
+    }
+
     static fresh(node) {
         switch (node.nodeType) {
         case Node.ELEMENT_NODE:
@@ -179,12 +196,20 @@ class ChangeTracker {
     pieces(parent, touched) {
         const pieces = [];
         for (let n = parent.firstChild; n; n = n.nextSibling) {
+            if (ChangeTracker.emptyText(n))
+                continue;
             const was = this.base.get(n);
-            if (!was || was.parent !== parent || this.texts.has(n)) {
+            // A run of text is kept only as the one node it was.
+            const inRun = ChangeTracker.isText(n) && (ChangeTracker.previousText(n) ||
+                (n.nextSibling && ChangeTracker.isText(n.nextSibling)) || (was && was.run));
+            if (!was || was.parent !== parent || this.texts.has(n) || inRun) {
                 pieces.push({ html: ChangeTracker.fresh(n) });
                 continue;
             }
-            const piece = { keep: was.index };
+            // What the markup must hold at that place, for the save to check.
+            const piece = { keep: was.index, name: n.nodeType === Node.ELEMENT_NODE ? n.localName : n.nodeName };
+            if (ChangeTracker.isText(n))
+                piece.length = n.data.length;
             if (this.attributes.has(n))
                 piece.attributes = Array.from(n.attributes, (a) => [a.name, a.value]);
             if (touched.has(n) && n.nodeType === Node.ELEMENT_NODE)
