@@ -235,6 +235,17 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElemen
         pieces.removeLast();
     }
     QByteArray out;
+    // The line break right after <pre>, <textarea> or <listing> is the parser's, not the text's:
+    // it stays even when the text after it is written anew.
+    const bool swallowsBreak = element.tag == GUMBO_TAG_PRE || element.tag == GUMBO_TAG_TEXTAREA ||
+                               element.tag == GUMBO_TAG_LISTING;
+    const bool firstKept = !pieces.isEmpty() &&
+                           pieces.first().toObject().value(QStringLiteral("keep")).toInteger(-1) == 0;
+    if (swallowsBreak && !firstKept && count > 0) {
+        const QByteArray gap = source.mid(content.start, starts.first() - content.start);
+        if (gap == "\n" || gap == "\r\n" || gap == "\r")
+            out += gap;
+    }
     for (qsizetype k = 0; k < pieces.size(); ++k) {
         const QJsonObject piece = pieces.at(k).toObject();
         if (!piece.contains(QStringLiteral("keep"))) {

@@ -363,6 +363,9 @@ private slots:
         QTest::newRow("paragraph") << "html5-doctype.html" << QStringList{"river", "station", "follow"};
         QTest::newRow("cells without end tags") << "tables.html" << QStringList{"School", "Fast", "minutes"};
         QTest::newRow("upper case") << "html4-strict-uppercase.htm" << QStringList{"fill", "meeting", "Junior"};
+        // A blank line at the top of <pre> and a carriage-return reference survive edits there.
+        QTest::newRow("pre with a blank line first") << "raw-text.html" << QStringList{"indented", "spaces"};
+        QTest::newRow("carriage return reference") << "entities.html" << QStringList{"Line", "carriage"};
     }
 
     void editsAfterASaveKeepThePage()
@@ -384,6 +387,11 @@ private slots:
         DocumentWindow *again = files()->documents()->loadDocumentFile(path(fixture));
         QVERIFY(again);
         QCOMPARE(bodyText(again->htmlEditor()), bodyText(html));
+        const QString saved = QString::fromUtf8(readFile(path(fixture)));
+        if (fixture == "raw-text.html")
+            QVERIFY2(saved.contains("<pre>\n\n"), qPrintable(saved));
+        if (fixture == "entities.html")
+            QVERIFY2(saved.contains("&#13;"), qPrintable(saved));
         const QString page = again->htmlEditor()->documentHtml();
         for (const QString &word : words)
             QVERIFY2(page.contains(word + "!"), qPrintable(word));

@@ -174,17 +174,42 @@ class ChangeTracker {
         return n && ChangeTracker.isText(n) ? n : null;
     }
 
+    // The markup of an element as the parser reads it back: a <pre>, <textarea> or <listing>
+    // whose text starts with a line break gets the extra break the parser swallows, and a
+    // carriage return stays a reference (written raw, it would be read as a line feed).
+    static markupOf(el) {
+        const swallows = 'pre, textarea, listing';
+        const starting = (e) => e.firstChild && e.firstChild.nodeType === Node.TEXT_NODE &&
+            e.firstChild.data.startsWith('\n');
+        const affected = (el.matches(swallows) && starting(el)) ||
+            Array.from(el.querySelectorAll(swallows)).some(starting);
+        let html;
+        if (affected) {
+            const copy = el.cloneNode(true);
+            for (const e of [copy, ...copy.querySelectorAll(swallows)])
+                if (e.matches(swallows) && starting(e))
+                    e.firstChild.data = '\n' + e.firstChild.data;
+            html = copy.outerHTML;
+        } else {
+            html = el.outerHTML;
+        }
+        // Script and style text takes no references: left as it is there.
+        const raw = el.matches('script, style') || el.querySelector('script, style');
+        return !raw && html.includes('\r') ? html.replace(/\r/g, '&#13;') : html;
+    }
+
     static fresh(node) {
         switch (node.nodeType) {
         case Node.ELEMENT_NODE:
-            return node.outerHTML;
+            return ChangeTracker.markupOf(node);
         case Node.COMMENT_NODE:
             return '<!--' + node.data + '-->';
         default: {
             const holder = document.createElement(node.parentNode && node.parentNode.nodeType === Node.ELEMENT_NODE
                 ? node.parentNode.localName : 'div');
             holder.appendChild(node.cloneNode(false));
-            return holder.innerHTML;
+            const html = holder.innerHTML;
+            return html.includes('\r') ? html.replace(/\r/g, '&#13;') : html;
         }
         }
     }

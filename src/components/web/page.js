@@ -68,7 +68,7 @@ function serializeDocument() {
         case Node.DOCUMENT_TYPE_NODE: parts.push(doctypeText(n)); break;
         case Node.COMMENT_NODE: parts.push('<!--' + n.data + '-->'); break;
         case Node.PROCESSING_INSTRUCTION_NODE: parts.push('<?' + n.target + ' ' + n.data + '>'); break;
-        case Node.ELEMENT_NODE: parts.push(n.outerHTML); break;
+        case Node.ELEMENT_NODE: parts.push(ChangeTracker.markupOf(n)); break;
         }
     }
     return parts.join('\n');
