@@ -368,6 +368,60 @@ private slots:
         QCOMPARE(failed.count(), 2);
     }
 
+    // Block commands leave valid markup: a block format or a list applies to each paragraph,
+    // lists nest inside their items, and a new paragraph takes no id from its neighbour.
+    void blockCommandsKeepMarkupValid_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("heading over two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "Heading 1"
+                                                     << "<h1>one</h1><h1>two</h1>";
+        QTest::newRow("formatted over two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "Formatted"
+                                                       << "<pre>one</pre><pre>two</pre>";
+        QTest::newRow("list switched off") << "<ul><li>one</li><li>two</li></ul>" << 0 << 7 << "bullets"
+                                           << "<p>one</p><p>two</p>";
+        QTest::newRow("indent in a list") << "<ul><li>one</li><li>two</li></ul>" << 5 << 5 << "indent"
+                                          << "<ul><li>one<ul><li>two</li></ul></li></ul>";
+        QTest::newRow("outdent in a nested list") << "<ul><li>one<ul><li>two</li></ul></li></ul>" << 5 << 5
+                                                  << "outdent" << "<ul><li>one</li><li>two</li></ul>";
+        QTest::newRow("Enter after an element with an id") << "<p id=\"a\">onetwo</p>" << 3 << 3 << "enter"
+                                                           << "<p id=\"a\">one</p><p>two</p>";
+        QTest::newRow("typing into an empty page") << "" << 0 << 0 << "type" << "<p>x</p>";
+    }
+
+    void blockCommandsKeepMarkupValid()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        load(pageHtml(body));
+        QVERIFY(m_editor->selectText(start, end));
+        if (command == "bullets") {
+            m_editor->execCommand(C::UnorderList);
+        } else if (command == "indent") {
+            m_editor->execCommand(C::Indent);
+        } else if (command == "outdent") {
+            m_editor->execCommand(C::Outdent);
+        } else if (command == "enter" || command == "type") {
+            m_editor->view()->setFocus();
+            if (command == "enter")
+                QTest::keyClick(m_editor->view()->focusProxy(), Qt::Key_Return);
+            else
+                QTest::keyClicks(m_editor->view()->focusProxy(), "x");
+            QTRY_VERIFY(m_editor->documentHtml() != pageHtml(body));
+        } else {
+            m_editor->execCommand(C::SetBlockFmt, C::DontPromptUser, command);
+        }
+        QString result = bodyOf(m_editor->documentHtml());
+        result.remove(QRegularExpression("<br>(?=</)"));
+        QCOMPARE(result, expected);
+    }
+
     void undoRedoRestoreExactPages()
     {
         load(pageHtml(QStringLiteral("<p id=\"a\">hello world</p><p>second line</p>")));

@@ -105,9 +105,9 @@ function setBlockFormat(name) {
     if (!entry)
         return false;
     const tag = entry[1];
-    if (tag === 'OL') return insertList('insertOrderedList');
-    if (tag === 'UL') return insertList('insertUnorderedList');
-    return docExec('formatBlock', '<' + tag.toLowerCase() + '>');
+    if (tag === 'OL') return toggleList('insertOrderedList', 'OL');
+    if (tag === 'UL') return toggleList('insertUnorderedList', 'UL');
+    return formatBlocks(tag);
 }
 
 function backgroundOf(el) {
@@ -171,11 +171,11 @@ const COMMANDS = {
     JustifyCenter: engineCommand('justifyCenter', (c) => boolState(c.sameAlign && c.align === 'center')),
     JustifyRight: engineCommand('justifyRight', (c) => boolState(c.sameAlign && c.align === 'right')),
     OrderList: command({ enabled: when.text, state: (c) => boolState(c.sameList && c.list === 'OL'),
-        run: () => insertList('insertOrderedList') }),
+        run: () => toggleList('insertOrderedList', 'OL') }),
     UnorderList: command({ enabled: when.text, state: (c) => boolState(c.sameList && c.list === 'UL'),
-        run: () => insertList('insertUnorderedList') }),
-    Indent: engineCommand('indent'),
-    Outdent: engineCommand('outdent'),
+        run: () => toggleList('insertUnorderedList', 'UL') }),
+    Indent: command({ enabled: when.text, run: () => indentItems() }),
+    Outdent: command({ enabled: when.text, run: () => outdentItems() }),
     RemoveFormat: engineCommand('removeFormat'),
     Unlink: command({ enabled: (c) => c.text && c.onLink, run: () => docExec('unlink') }),
     SetForeColor: engineCommand('foreColor'),

@@ -1,0 +1,195 @@
+// Block commands that leave valid markup where the engine's own would not: a paragraph
+// format applies to each block of the selection, a list switched off gives paragraphs, and
+// list items nest inside items, never a list directly inside a list.
+
+const FORMAT_BLOCKS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'ADDRESS', 'DIV', 'DT', 'DD']);
+
+// Keeps the selection on the nodes it was on while they move.
+function keepingSelection(change) {
+    const sel = document.getSelection();
+    const at = sel && sel.rangeCount ? [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset] : null;
+    const result = change();
+    if (at && at[0] && at[0].isConnected && at[2] && at[2].isConnected) {
+        try { sel.setBaseAndExtent(at[0], at[1], at[2], at[3]); } catch (e) { /* left as the move made it */ }
+    }
+    return result;
+}
+
+function moveChildren(from, to) {
+    while (from.firstChild)
+        to.appendChild(from.firstChild);
+}
+
+// An element of another name in the place of `el`, with its attributes and children.
+function renamed(el, tag) {
+    const made = document.createElement(tag);
+    for (const a of Array.from(el.attributes))
+        made.setAttribute(a.name, a.value);
+    moveChildren(el, made);
+    el.replaceWith(made);
+    return made;
+}
+
+// The innermost format blocks that the range touches.
+function blocksIn(range) {
+    const found = [];
+    const root = document.body;
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT, {
+        acceptNode: (n) => (FORMAT_BLOCKS.has(n.tagName) && range.intersectsNode(n)
+            ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP),
+    });
+    for (let n = walker.nextNode(); n; n = walker.nextNode())
+        found.push(n);
+    return found.filter((b) => !found.some((other) => other !== b && b.contains(other)));
+}
+
+function formatBlocks(tag) {
+    const range = selectionRange();
+    const blocks = range ? blocksIn(range) : [];
+    if (!blocks.length)
+        return docExec('formatBlock', '<' + tag.toLowerCase() + '>');
+    return keepingSelection(() => {
+        for (const block of blocks)
+            if (block.tagName !== tag)
+                renamed(block, tag);
+        return true;
+    });
+}
+
+function selectedItems(list, range) {
+    return Array.from(list.children).filter((li) => li.tagName === 'LI' && range.intersectsNode(li));
+}
+
+function innermostList(range) {
+    const start = enclosing('LI', range.startContainer);
+    return start ? start.parentElement : null;
+}
+
+// The selected items of a list become paragraphs where the list was; items before and after
+// stay in lists of their own.
+function itemsToParagraphs(list, items) {
+    const after = [];
+    for (let n = items[items.length - 1].nextElementSibling; n; n = n.nextElementSibling)
+        after.push(n);
+    const anchor = list.nextSibling;
+    const parent = list.parentNode;
+    const made = [];
+    for (const li of items) {
+        const blocky = Array.from(li.children).some((c) => FORMAT_BLOCKS.has(c.tagName) ||
+            c.tagName === 'UL' || c.tagName === 'OL');
+        if (blocky) {
+            while (li.firstChild)
+                made.push(li.firstChild), li.firstChild.remove();
+        } else {
+            const p = document.createElement('p');
+            moveChildren(li, p);
+            made.push(p);
+        }
+        li.remove();
+    }
+    for (const node of made)
+        parent.insertBefore(node, anchor);
+    if (after.length) {
+        const rest = document.createElement(list.tagName.toLowerCase());
+        for (const a of Array.from(list.attributes))
+            if (a.name !== 'id')
+                rest.setAttribute(a.name, a.value);
+        for (const n of after)
+            rest.appendChild(n);
+        parent.insertBefore(rest, anchor);
+    }
+    if (!list.children.length)
+        list.remove();
+    return true;
+}
+
+// Switches the list of the selection off, or runs the engine's list command.
+function toggleList(command, tag) {
+    const range = selectionRange();
+    const list = range ? innermostList(range) : null;
+    if (list && list.tagName === tag) {
+        const items = selectedItems(list, range);
+        if (items.length)
+            return keepingSelection(() => itemsToParagraphs(list, items));
+    }
+    return insertList(command);
+}
+
+function indentItems() {
+    const range = selectionRange();
+    const list = range ? innermostList(range) : null;
+    const items = list ? selectedItems(list, range) : [];
+    const previous = items.length ? items[0].previousElementSibling : null;
+    if (!previous || previous.tagName !== 'LI')
+        return docExec('indent');
+    return keepingSelection(() => {
+        let nested = previous.lastElementChild;
+        if (!nested || nested.tagName !== list.tagName) {
+            nested = document.createElement(list.tagName.toLowerCase());
+            previous.appendChild(nested);
+        }
+        for (const li of items)
+            nested.appendChild(li);
+        return true;
+    });
+}
+
+function outdentItems() {
+    const range = selectionRange();
+    const list = range ? innermostList(range) : null;
+    const items = list ? selectedItems(list, range) : [];
+    if (!items.length)
+        return docExec('outdent');
+    const owner = list.parentElement;
+    if (!owner || owner.tagName !== 'LI')
+        return keepingSelection(() => itemsToParagraphs(list, items));
+    return keepingSelection(() => {
+        // Items after the selection stay under the last one moved, in a list of their own.
+        const after = [];
+        for (let n = items[items.length - 1].nextElementSibling; n; n = n.nextElementSibling)
+            after.push(n);
+        let place = owner;
+        for (const li of items) {
+            place.after(li);
+            place = li;
+        }
+        if (after.length) {
+            const rest = document.createElement(list.tagName.toLowerCase());
+            for (const n of after)
+                rest.appendChild(n);
+            place.appendChild(rest);
+        }
+        if (!list.children.length)
+            list.remove();
+        return true;
+    });
+}
+
+// After Enter: the new block does not take its neighbour's id.
+function dropCopiedId() {
+    const range = selectionRange();
+    const block = range ? elementOf(range.startContainer) : null;
+    for (let e = block; e && e !== document.body; e = e.parentElement) {
+        if (e.id && document.querySelectorAll('[id="' + CSS.escape(e.id) + '"]').length > 1) {
+            const twin = e.previousElementSibling;
+            if (twin && twin.id === e.id)
+                e.removeAttribute('id');
+            return;
+        }
+    }
+}
+
+// Text typed straight into the body goes into a paragraph of its own.
+function wrapLooseText() {
+    const range = selectionRange();
+    if (!range || !document.body)
+        return;
+    const node = range.startContainer;
+    if (!node || node.nodeType !== Node.TEXT_NODE || node.parentNode !== document.body)
+        return;
+    keepingSelection(() => {
+        const p = document.createElement('p');
+        document.body.insertBefore(p, node);
+        p.appendChild(node);
+    });
+}
