@@ -30,6 +30,8 @@ const QList<OperationRow> &operations()
         {Op::PasteHtml, "pasteHtml", Effect::Edit},
         {Op::SelectElement, "selectElement", Effect::State},
         {Op::SelectSentenceAt, "selectSentenceAt", Effect::State},
+        {Op::CaretPlace, "caretPlace", Effect::None},
+        {Op::SetCaretPlace, "setCaretPlace", Effect::State},
         {Op::SelectText, "selectText", Effect::State},
         {Op::Find, "find", Effect::State},
         {Op::LinkAtSelection, "linkAtSelection", Effect::None},

@@ -30,6 +30,8 @@ enum class EditorOperation {
     PasteHtml,
     SelectElement,
     SelectSentenceAt,
+    CaretPlace,
+    SetCaretPlace,
     SelectText,
     Find,
     LinkAtSelection,

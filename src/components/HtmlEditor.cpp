@@ -172,6 +172,16 @@ QString HtmlEditor::documentHtml(int timeoutMs)
     return call(EditorOperation::Serialize, {}, timeoutMs).value.toString();
 }
 
+QJsonObject HtmlEditor::caretPlace()
+{
+    return call(EditorOperation::CaretPlace).value.toObject();
+}
+
+bool HtmlEditor::setCaretPlace(const QJsonObject &place)
+{
+    return call(EditorOperation::SetCaretPlace, place).value.toBool();
+}
+
 std::optional<QJsonObject> HtmlEditor::changedRegions(int timeoutMs)
 {
     if (!waitUntilReady(timeoutMs))

@@ -113,6 +113,12 @@ public:
     bool selectElement(ElementHandle element);
     // Caret `offset` characters after the body start, selection extended to the sentence end.
     bool selectSentenceAt(int offset);
+    // Where the caret stands in the page's tree: {path: [child indices from the root element,
+    // as a parser counts them], offset: character in that text, or -1 for an element's start}.
+    // Empty when there is no caret.
+    QJsonObject caretPlace();
+    // Puts the caret at such a place.
+    bool setCaretPlace(const QJsonObject &place);
     // Selects the page text from character `start` to `end`, counted as caretOffset counts.
     bool selectText(int start, int end);
     // Finds the next match from the selection on and selects it; false when there is none.

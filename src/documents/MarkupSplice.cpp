@@ -1,14 +1,16 @@
 #include "documents/MarkupSplice.h"
 
+#include "documents/GumboTree.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <algorithm>
-#include <gumbo.h>
-#include <memory>
 
 namespace tesmyr {
 
 namespace {
+
+using namespace GumboTree;
 
 struct Replacement
 {
@@ -16,29 +18,6 @@ struct Replacement
     qsizetype end;
     QByteArray bytes;
 };
-
-using Output = std::unique_ptr<GumboOutput, void (*)(GumboOutput *)>;
-
-void destroy(GumboOutput *output) { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-
-QByteArray pieceOf(const GumboStringPiece &piece) { return QByteArray(piece.data, qsizetype(piece.length)); }
-
-// The element's name as written, e.g. "P" of "<P class=x>".
-QByteArray writtenName(const GumboElement &element)
-{
-    const QByteArray tag = pieceOf(element.original_tag);
-    qsizetype end = 1;
-    while (end < tag.size() && !QByteArrayView(" \t\n\r\f/>").contains(tag.at(end)))
-        ++end;
-    return tag.mid(1, end - 1);
-}
-
-QByteArray nameOf(const GumboElement &element)
-{
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return QByteArray(gumbo_normalized_tagname(element.tag));
-    return writtenName(element).toLower();
-}
 
 // The element at the path, or null when the markup's tree differs from the page's there.
 const GumboNode *find(const GumboNode *root, const QJsonArray &indices, const QJsonArray &names)
@@ -102,29 +81,6 @@ QByteArray startTag(const GumboElement &element, const QJsonArray &attributes)
     else
         tag += '>';
     return tag;
-}
-
-// Where a node's bytes start; nothing for a node the parser made up with nothing inside.
-std::optional<qsizetype> startOf(const GumboNode *node)
-{
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-        return qsizetype(node->v.text.start_pos.offset);
-    const GumboElement &element = node->v.element;
-    if (element.original_tag.length)
-        return qsizetype(element.start_pos.offset);
-    for (unsigned i = 0; i < element.children.length; ++i)
-        if (const auto start = startOf(static_cast<const GumboNode *>(element.children.data[i])))
-            return start;
-    return std::nullopt;
-}
-
-// Where a node's bytes end: after its end tag, or where the token that closed it begins.
-qsizetype endOf(const GumboNode *node)
-{
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-        return qsizetype(node->v.text.start_pos.offset + node->v.text.original_text.length);
-    const GumboElement &element = node->v.element;
-    return qsizetype(element.end_pos.offset + element.original_end_tag.length);
 }
 
 // The page's node at a kept place is the markup's: the same element, or text of the same
@@ -314,9 +270,7 @@ std::optional<Replacement> replacementFor(const QByteArray &source, const GumboN
 std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArray &regions)
 {
     QByteArray source = markup.toUtf8();
-    const Output output(gumbo_parse_with_options(&kGumboDefaultOptions, source.constData(),
-                                                 size_t(source.size())),
-                        destroy);
+    const Output output = parse(source);
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
         return std::nullopt;
     QList<Replacement> replacements;

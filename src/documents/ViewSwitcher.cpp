@@ -6,6 +6,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "documents/MarkupPlaces.h"
 #include "documents/ViewMode.h"
 
 #include <QPointer>
@@ -54,7 +55,9 @@ bool ViewSwitcher::switchToNormal(DocumentWindow *window)
     html->show();
     html->view()->setFocus();
     showModeButtons(ViewMode::Normal);
-    return html->selectSentenceAt(source->curPosition());
+    // The caret goes to the same character of the page, or to the start of the element whose
+    // tag it was in.
+    return html->setCaretPlace(MarkupPlaces::placeAt(source->text(), source->curPosition()));
 }
 
 bool ViewSwitcher::switchToHtml(DocumentWindow *window)
@@ -62,7 +65,7 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
     QPointer<DocumentWindow> guard(window);
     HtmlEditor *html = window->htmlEditor();
     SourceEditor *source = window->sourceEditor();
-    const int caret = html->caretOffset();
+    const QJsonObject caret = html->caretPlace();
     // The source view shows the document's own markup; the page's serialization only once
     // the page was edited.
     Document *document = m_registry->documentOf(window);
@@ -79,7 +82,7 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
         return false;
     html->hide();
     source->show();
-    source->setCurPosition(caret);
+    source->setCurPosition(MarkupPlaces::sourceOffset(page, caret).value_or(0));
     showModeButtons(ViewMode::Html);
     return true;
 }

@@ -290,12 +290,13 @@ private slots:
         QVERIFY(doc->sourceEditor()->isVisible());
         QVERIFY(!html->isVisible());
         QVERIFY(w->toolbar3()->button("HTML")->isChecked());
-        QCOMPARE(doc->sourceEditor()->curPosition(), 4);
+        // The same character: before "two".
+        QCOMPARE(doc->sourceEditor()->curPosition(), int(page.indexOf("two. Three")));
         QString source = doc->sourceEditor()->text();
         QVERIFY(source.contains("Three four five."));
         source.replace("Three four five.", "Seven eight nine.");
         doc->sourceEditor()->setText(source);
-        doc->sourceEditor()->setCurPosition(9);
+        doc->sourceEditor()->setCurPosition(int(source.indexOf("eight")));
 
         w->toolbar3()->button("Normal")->trigger();
         QCOMPARE(w->registry()->mode(1), ViewMode::Normal);
@@ -303,8 +304,69 @@ private slots:
         QVERIFY(!doc->sourceEditor()->isVisible());
         QVERIFY(w->toolbar3()->button("Normal")->isChecked());
         QVERIFY(body(html).contains("Seven eight nine."));
-        QCOMPARE(html->caretOffset(), 9);
-        QCOMPARE(html->selectedText().trimmed(), QString("Seven eight nine."));
+        // The caret is back at the same character of the page, before "eight".
+        QCOMPARE(html->caretOffset(), 15);
+        QCOMPARE(html->selectedText(), QString());
+    }
+
+    // The caret keeps its character across the views, whatever markup stands around it.
+    void caretCrossesViewsExactly_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("visible");
+        const QString head = "<!DOCTYPE html>\n<html>\n<head>\n<title>The title words</title>\n</head>\n<body>\n";
+        const QString tail = "\n</body>\n</html>\n";
+        QTest::newRow("plain text") << head + "<p>First paragraph.</p>\n<p>Second target here.</p>" + tail
+                                    << "target" << true;
+        QTest::newRow("after references") << head + "<p>Caf&eacute; &amp; b&#228;r &#x1F600; target</p>" + tail
+                                          << "target" << true;
+        QTest::newRow("nested inline") << head + "<p>One <b>two <i>three <u>target</u></i></b> end</p>" + tail
+                                       << "target" << true;
+        QTest::newRow("table cell") << head + "<table>\n<tr><td>a</td><td>b target</td></tr>\n</table>" + tail
+                                    << "target" << true;
+        QTest::newRow("upper case, no end tags") << head + "<P>One\n<P>Two target\n<P>Three" + tail
+                                                 << "target" << true;
+        QTest::newRow("title in the head") << head + "<p>Body text.</p>" + tail << "words" << false;
+    }
+
+    void caretCrossesViewsExactly()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, word);
+        QFETCH(bool, visible);
+        MainWindow *w = start();
+        DocumentWindow *doc = w->registry()->window(1);
+        HtmlEditor *html = doc->htmlEditor();
+        html->setDocumentHtml(markup);
+        QVERIFY(html->waitUntilReady());
+        w->registry()->document(1)->setMarkup(markup);
+        const int inSource = int(markup.indexOf(word));
+        int inPage = -1;
+        if (visible) {
+            // Visual to source: the caret before the word lands before it in the source.
+            QVERIFY(html->findText(word, true, true, false));
+            inPage = html->caretOffset();
+            w->views()->choose(ViewMode::Html);
+            QCOMPARE(doc->sourceEditor()->curPosition(), inSource);
+            w->views()->choose(ViewMode::Normal);
+            QCOMPARE(html->caretOffset(), inPage);
+        }
+        // Source to visual and back: the same character, two into the word.
+        w->views()->choose(ViewMode::Html);
+        doc->sourceEditor()->setCurPosition(inSource + 2);
+        w->views()->choose(ViewMode::Normal);
+        if (visible)
+            QCOMPARE(html->caretOffset(), inPage + 2);
+        w->views()->choose(ViewMode::Html);
+        QCOMPARE(doc->sourceEditor()->curPosition(), inSource + 2);
+        // A caret inside a tag goes to the start of its element.
+        const int inTag = int(markup.lastIndexOf('<', inSource)) + 1;
+        doc->sourceEditor()->setCurPosition(inTag);
+        w->views()->choose(ViewMode::Normal);
+        w->views()->choose(ViewMode::Html);
+        const int back = doc->sourceEditor()->curPosition();
+        QVERIFY2(back > inTag && back <= inSource, qPrintable(QString("%1 in %2..%3").arg(back).arg(inTag).arg(inSource)));
     }
 
     void sourceEditsReachThePreview()

@@ -193,3 +193,79 @@ function wrapLooseText() {
         p.appendChild(node);
     });
 }
+
+// Where the caret stands, as a parser reading the page's markup would count: the path of
+// child indices from the root element (empty text is nothing, a run of text is one node) and
+// the character within that text; {offset: -1} for the start of an element.
+function parserIndex(node) {
+    let index = -1;
+    for (let n = node.parentNode.firstChild; n; n = n.nextSibling) {
+        if (ChangeTracker.emptyText(n))
+            continue;
+        if (!(ChangeTracker.isText(n) && ChangeTracker.previousText(n)))
+            ++index;
+        if (n === node)
+            return index;
+    }
+    return index;
+}
+
+function caretPlace() {
+    const range = selectionRange();
+    if (!range || !document.documentElement)
+        return null;
+    let node = range.startContainer;
+    let offset = range.startOffset;
+    if (node.nodeType !== Node.TEXT_NODE) {
+        const child = node.childNodes[offset];
+        node = child || node;
+        offset = child && child.nodeType === Node.TEXT_NODE ? 0 : -1;
+    }
+    if (node.nodeType === Node.TEXT_NODE) {
+        // Within its run: the text before it in the run counts too.
+        for (let n = ChangeTracker.previousText(node); n; n = ChangeTracker.previousText(n))
+            offset += n.data.length;
+    }
+    const path = [];
+    for (let n = node; n && n !== document.documentElement; n = n.parentNode) {
+        if (!n.parentNode)
+            return null;
+        path.unshift(parserIndex(n));
+    }
+    return { path, offset };
+}
+
+function setCaretPlace(place) {
+    let node = document.documentElement;
+    for (const index of place.path || []) {
+        let found = null;
+        for (let n = node.firstChild; n && !found; n = n.nextSibling)
+            if (!ChangeTracker.emptyText(n) && parserIndex(n) === index &&
+                !(ChangeTracker.isText(n) && ChangeTracker.previousText(n)))
+                found = n;
+        if (!found)
+            break;
+        node = found;
+    }
+    const sel = document.getSelection();
+    let offset = place.offset;
+    if (node.nodeType === Node.TEXT_NODE && offset >= 0) {
+        // Through the run, to the piece that holds the character.
+        while (offset > node.data.length && node.nextSibling && ChangeTracker.isText(node.nextSibling)) {
+            offset -= node.data.length;
+            node = node.nextSibling;
+        }
+        sel.collapse(node, Math.min(offset, node.data.length));
+    } else {
+        const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+        const text = walker.nextNode();
+        if (text)
+            sel.collapse(text, 0);
+        else
+            sel.collapse(node, 0);
+    }
+    const el = elementOf(sel.anchorNode);
+    if (el && el.scrollIntoView)
+        el.scrollIntoView({ block: 'nearest' });
+    return true;
+}
