@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tesmyr {
@@ -267,16 +268,72 @@ std::optional<Replacement> replacementFor(const QByteArray &source, const GumboN
 
 } // namespace
 
+namespace {
+
+// A page whose tags are mostly written in capitals gets its new tags in capitals too.
+bool upperCaseTags(const GumboNode *node, int *upper, int *lower)
+{
+    if (!isElement(node))
+        return false;
+    const QByteArray name = writtenName(node->v.element);
+    if (!name.isEmpty() && name.at(0) >= 'A' && name.at(0) <= 'Z')
+        ++*upper;
+    else if (!name.isEmpty())
+        ++*lower;
+    for (unsigned i = 0; i < node->v.element.children.length && *upper + *lower < 40; ++i)
+        upperCaseTags(child(node, i), upper, lower);
+    return *upper > *lower;
+}
+
+QJsonArray inStyle(const QJsonArray &pieces, bool upper);
+
+QJsonObject inStyle(QJsonObject region, bool upper)
+{
+    if (region.contains(QStringLiteral("html"))) {
+        QString html = region.value(QStringLiteral("html")).toString();
+        // Script and style text is not markup; it stays as it is.
+        if (upper && !html.contains(QLatin1String("<script"), Qt::CaseInsensitive) &&
+            !html.contains(QLatin1String("<style"), Qt::CaseInsensitive)) {
+            static const QRegularExpression tagName(QStringLiteral("(</?)([a-z][a-z0-9]*)"));
+            QString styled;
+            qsizetype last = 0;
+            for (const QRegularExpressionMatch &match : tagName.globalMatch(html)) {
+                styled += html.mid(last, match.capturedStart(2) - last) + match.captured(2).toUpper();
+                last = match.capturedEnd(2);
+            }
+            html = styled + html.mid(last);
+        }
+        region.insert(QStringLiteral("html"), html);
+    }
+    if (region.contains(QStringLiteral("children")))
+        region.insert(QStringLiteral("children"),
+                      inStyle(region.value(QStringLiteral("children")).toArray(), upper));
+    return region;
+}
+
+QJsonArray inStyle(const QJsonArray &pieces, bool upper)
+{
+    QJsonArray styled;
+    for (const QJsonValue &piece : pieces)
+        styled.append(inStyle(piece.toObject(), upper));
+    return styled;
+}
+
+} // namespace
+
 std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArray &regions)
 {
     QByteArray source = markup.toUtf8();
     const Output output = parse(source);
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
         return std::nullopt;
+    int upper = 0;
+    int lower = 0;
+    const bool capitals = upperCaseTags(output->root, &upper, &lower);
     QList<Replacement> replacements;
     for (const QJsonValue &region : regions) {
         const std::optional<Replacement> replacement =
-            replacementFor(source, output->root, region.toObject());
+            replacementFor(source, output->root, inStyle(region.toObject(), capitals));
         if (!replacement)
             return std::nullopt;
         replacements.append(*replacement);

@@ -338,6 +338,12 @@ private slots:
         QVERIFY(files()->documents()->saveDocument(false));
         const QString saved = TextFileCodec::decode(readFile(copy)).text;
         QVERIFY(saved != text);
+        // New markup is written in the page's style.
+        if (fixture.endsWith(".htm"))
+            QVERIFY2(!saved.contains(QRegularExpression("</?[a-z]+>")), qPrintable(saved));
+        // A new block stands on a line of its own.
+        if (edit == "enter")
+            QVERIFY2(saved.count('\n') > text.count('\n'), qPrintable(saved));
         qsizetype head = 0;
         while (head < saved.size() && head < text.size() && saved.at(head) == text.at(head))
             ++head;

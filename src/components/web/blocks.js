@@ -165,6 +165,25 @@ function outdentItems() {
     });
 }
 
+// After Enter the new block stands on a line of its own, indented as the one it came from,
+// as a person writing the markup would put it (in the page, so the saved markup and the page
+// stay one tree).
+function lineBeforeNewBlock() {
+    const range = selectionRange();
+    let block = range ? elementOf(range.startContainer) : null;
+    while (block && block !== document.body && getComputedStyle(block).display === 'inline')
+        block = block.parentElement;
+    if (!block || block === document.body)
+        return;
+    const previous = block.previousSibling;
+    if (!previous || previous.nodeType !== Node.ELEMENT_NODE || previous.tagName !== block.tagName)
+        return;
+    const before = previous.previousSibling;
+    const indent = before && ChangeTracker.isText(before) && /\n[ \t]*$/.test(before.data)
+        ? before.data.slice(before.data.lastIndexOf('\n')) : '\n';
+    keepingSelection(() => block.parentNode.insertBefore(document.createTextNode(indent), block));
+}
+
 // After Enter: the new block does not take its neighbour's id.
 function dropCopiedId() {
     const range = selectionRange();

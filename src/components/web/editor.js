@@ -264,8 +264,10 @@ function installEvents() {
         // Commands fire input events of their own; they close their step themselves.
         if (editor.busyRequest)
             return;
-        if (e.inputType === 'insertParagraph')
+        if (e.inputType === 'insertParagraph') {
             dropCopiedId();
+            lineBeforeNewBlock();
+        }
         else if (e.inputType === 'insertText')
             wrapLooseText();
         editor.history.commit(e.inputType === 'insertText' ? 'typing' : 'command');
