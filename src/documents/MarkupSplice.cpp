@@ -285,12 +285,40 @@ bool upperCaseTags(const GumboNode *node, int *upper, int *lower)
     return *upper > *lower;
 }
 
-QJsonArray inStyle(const QJsonArray &pieces, bool upper);
-
-QJsonObject inStyle(QJsonObject region, bool upper)
+// How the page writes its tags.
+struct Style
 {
+    bool upper = false;
+    // XHTML: empty elements close themselves (<br />).
+    bool selfClosing = false;
+};
+
+bool isXhtml(const QByteArray &source, const GumboNode *root)
+{
+    if (source.trimmed().startsWith("<?xml"))
+        return true;
+    const GumboVector &attributes = root->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i) {
+        const auto *attribute = static_cast<const GumboAttribute *>(attributes.data[i]);
+        if (qstrcmp(attribute->name, "xmlns") == 0 &&
+            qstrcmp(attribute->value, "http://www.w3.org/1999/xhtml") == 0)
+            return true;
+    }
+    return false;
+}
+
+QJsonArray inStyle(const QJsonArray &pieces, const Style &style);
+
+QJsonObject inStyle(QJsonObject region, const Style &style)
+{
+    const bool upper = style.upper;
     if (region.contains(QStringLiteral("html"))) {
         QString html = region.value(QStringLiteral("html")).toString();
+        if (style.selfClosing) {
+            static const QRegularExpression empty(QStringLiteral(
+                "<(area|base|br|col|embed|hr|img|input|link|meta|param|source|track|wbr)\\b([^>]*[^/>])?>"));
+            html.replace(empty, QStringLiteral("<\\1\\2 />"));
+        }
         // Script and style text is not markup; it stays as it is.
         if (upper && !html.contains(QLatin1String("<script"), Qt::CaseInsensitive) &&
             !html.contains(QLatin1String("<style"), Qt::CaseInsensitive)) {
@@ -307,15 +335,15 @@ QJsonObject inStyle(QJsonObject region, bool upper)
     }
     if (region.contains(QStringLiteral("children")))
         region.insert(QStringLiteral("children"),
-                      inStyle(region.value(QStringLiteral("children")).toArray(), upper));
+                      inStyle(region.value(QStringLiteral("children")).toArray(), style));
     return region;
 }
 
-QJsonArray inStyle(const QJsonArray &pieces, bool upper)
+QJsonArray inStyle(const QJsonArray &pieces, const Style &style)
 {
     QJsonArray styled;
     for (const QJsonValue &piece : pieces)
-        styled.append(inStyle(piece.toObject(), upper));
+        styled.append(inStyle(piece.toObject(), style));
     return styled;
 }
 
@@ -329,11 +357,11 @@ std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArr
         return std::nullopt;
     int upper = 0;
     int lower = 0;
-    const bool capitals = upperCaseTags(output->root, &upper, &lower);
+    const Style style{upperCaseTags(output->root, &upper, &lower), isXhtml(source, output->root)};
     QList<Replacement> replacements;
     for (const QJsonValue &region : regions) {
         const std::optional<Replacement> replacement =
-            replacementFor(source, output->root, inStyle(region.toObject(), capitals));
+            replacementFor(source, output->root, inStyle(region.toObject(), style));
         if (!replacement)
             return std::nullopt;
         replacements.append(*replacement);

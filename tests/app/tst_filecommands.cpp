@@ -284,6 +284,8 @@ private slots:
                                             << "<p>Use a tin" << "minutes.</p>";
         QTest::newRow("paste a block into an item") << "html5-doctype.html" << "paste" << "Rain"
                                                     << "<li>Rain" << "jacket</li>";
+        QTest::newRow("paste a line break, XHTML") << "xhtml-prologue.xhtml" << "paste" << "lighthouse"
+                                                   << "<li><a id=\"one\"/>" << "keeper</li>";
     }
 
     void editsChangeOnlyTheirElement()
@@ -324,7 +326,7 @@ private slots:
             QTest::keyClick(keys, Qt::Key_Return);
             QTRY_VERIFY(registry()->document(2)->isModified());
         } else if (edit == "paste") {
-            QVERIFY(html->pasteHtml("<b>Warm</b> coat"));
+            QVERIFY(html->pasteHtml("<b>Warm</b><br>coat"));
         } else if (edit == "attribute") {
             const ElementHandle element = ElementHandle::of(html->elementAtSelection());
             QVERIFY(html->setElementAttribute(element, "class", "note"));
@@ -341,6 +343,10 @@ private slots:
         // New markup is written in the page's style.
         if (fixture.endsWith(".htm"))
             QVERIFY2(!saved.contains(QRegularExpression("</?[a-z]+>")), qPrintable(saved));
+        if (fixture.endsWith(".xhtml"))
+            QVERIFY2(!saved.contains(QRegularExpression("<(br|img|hr)\\b[^>]*(?<!/)>")), qPrintable(saved));
+        if (fixture.endsWith(".xhtml") && edit == "paste")
+            QVERIFY2(saved.contains("<br />coat"), qPrintable(saved));
         // A new block stands on a line of its own.
         if (edit == "enter")
             QVERIFY2(saved.count('\n') > text.count('\n'), qPrintable(saved));
