@@ -382,7 +382,9 @@ private slots:
         QTest::newRow("formatted over two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "Formatted"
                                                        << "<pre>one</pre><pre>two</pre>";
         QTest::newRow("list switched off") << "<ul><li>one</li><li>two</li></ul>" << 0 << 7 << "bullets"
-                                           << "<p>one</p><p>two</p>";
+                                           << "<p>one</p>\n<p>two</p>";
+        QTest::newRow("numbered list from two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "numbers"
+                                                           << "<ol>\n<li>one</li>\n<li>two</li>\n</ol>";
         QTest::newRow("indent in a list") << "<ul><li>one</li><li>two</li></ul>" << 5 << 5 << "indent"
                                           << "<ul><li>one<ul><li>two</li></ul></li></ul>";
         QTest::newRow("outdent in a nested list") << "<ul><li>one<ul><li>two</li></ul></li></ul>" << 5 << 5
@@ -403,6 +405,8 @@ private slots:
         QVERIFY(m_editor->selectText(start, end));
         if (command == "bullets") {
             m_editor->execCommand(C::UnorderList);
+        } else if (command == "numbers") {
+            m_editor->execCommand(C::OrderList);
         } else if (command == "indent") {
             m_editor->execCommand(C::Indent);
         } else if (command == "outdent") {

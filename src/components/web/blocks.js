@@ -15,6 +15,37 @@ function keepingSelection(change) {
     return result;
 }
 
+// The white space that starts a line before `node` in its parent, as its neighbours have it.
+function lineStart(node) {
+    for (let n = node.previousSibling; n; n = n.previousSibling)
+        if (ChangeTracker.isText(n) && /\n[ \t]*$/.test(n.data))
+            return n.data.slice(n.data.lastIndexOf('\n'));
+    return '\n';
+}
+
+// Blocks the editor made stand on lines of their own, as a person writing the markup puts
+// them: a line break (with the neighbours' indentation) between two blocks that touch, and a
+// list's items each on a line.
+function layOut(blocks) {
+    for (const block of blocks) {
+        if (!block.isConnected)
+            continue;
+        const before = block.previousSibling;
+        if (before && before.nodeType === Node.ELEMENT_NODE)
+            block.parentNode.insertBefore(document.createTextNode(lineStart(block)), block);
+        const after = block.nextSibling;
+        if (after && after.nodeType === Node.ELEMENT_NODE)
+            block.parentNode.insertBefore(document.createTextNode(lineStart(block)), after);
+        if (block.tagName === 'UL' || block.tagName === 'OL') {
+            for (const li of Array.from(block.children))
+                if (!li.previousSibling || li.previousSibling.nodeType === Node.ELEMENT_NODE)
+                    block.insertBefore(document.createTextNode('\n'), li);
+            if (block.lastChild && block.lastChild.nodeType === Node.ELEMENT_NODE)
+                block.appendChild(document.createTextNode('\n'));
+        }
+    }
+}
+
 function moveChildren(from, to) {
     while (from.firstChild)
         to.appendChild(from.firstChild);
@@ -97,9 +128,11 @@ function itemsToParagraphs(list, items) {
         for (const n of after)
             rest.appendChild(n);
         parent.insertBefore(rest, anchor);
+        made.push(rest);
     }
     if (!list.children.length)
         list.remove();
+    layOut(made.filter((n) => n.nodeType === Node.ELEMENT_NODE));
     return true;
 }
 
@@ -112,7 +145,11 @@ function toggleList(command, tag) {
         if (items.length)
             return keepingSelection(() => itemsToParagraphs(list, items));
     }
-    return insertList(command);
+    const ok = insertList(command);
+    const made = selectionRange() ? innermostList(selectionRange()) : null;
+    if (ok && made && made.tagName === tag)
+        keepingSelection(() => layOut([made]));
+    return ok;
 }
 
 function indentItems() {
