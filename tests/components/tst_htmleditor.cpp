@@ -82,8 +82,8 @@ private slots:
         QTest::newRow("underline") << p << 6 << 11 << int(C::Underline) << QVariant() << "<p>hello <u>world</u></p>" << int(C::Latched);
         QTest::newRow("bold off") << QStringLiteral("<p>hello <b>world</b></p>") << 6 << 11 << int(C::Bold) << QVariant()
                                   << "<p>hello world</p>" << int(C::Enabled);
-        QTest::newRow("ordered list") << p << 0 << 0 << int(C::OrderList) << QVariant() << "<ol><li>hello world</li></ol>" << int(C::Latched);
-        QTest::newRow("unordered list") << p << 0 << 0 << int(C::UnorderList) << QVariant() << "<ul><li>hello world</li></ul>" << int(C::Latched);
+        QTest::newRow("ordered list") << p << 0 << 0 << int(C::OrderList) << QVariant() << "<ol>\n<li>hello world</li>\n</ol>" << int(C::Latched);
+        QTest::newRow("unordered list") << p << 0 << 0 << int(C::UnorderList) << QVariant() << "<ul>\n<li>hello world</li>\n</ul>" << int(C::Latched);
         QTest::newRow("indent") << p << 0 << 0 << int(C::Indent) << QVariant()
                                 << "<blockquote style=\"margin: 0 0 0 40px; border: none; padding: 0px;\"><p>hello world</p></blockquote>" << -1;
         QTest::newRow("center") << p << 0 << 0 << int(C::JustifyCenter) << QVariant() << "<p style=\"text-align: center;\">hello world</p>" << int(C::Latched);
