@@ -162,16 +162,9 @@ void MainWindow::buildStyleCombos()
 
 void MainWindow::bindCommands()
 {
-    const auto toolbar = [this](const QString &name) -> CommandToolbar * {
-        for (CommandToolbar *bar : {m_toolbar1, m_toolbar2, m_toolbar3})
-            if (bar->objectName() == name)
-                return bar;
-        return nullptr;
-    };
     for (const CommandRow &row : CommandTable::rows()) {
         const QString id = QString::fromLatin1(row.id);
-        if (CommandToolbar *bar = toolbar(QString::fromLatin1(row.toolbar)))
-            m_commands->bind(id, bar->button(id));
+        m_commands->bind(id, toolbarButton(QString::fromLatin1(row.toolbar), id));
         if (QAction *item = m_menu->item(QString::fromLatin1(row.menuItem))) {
             m_commands->bind(id, item);
             item->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
