@@ -276,6 +276,8 @@ private slots:
         QTest::newRow("set an attribute, single quotes") << "tables.html" << "attribute" << "Weekday" << "<p" << "Weekday";
         QTest::newRow("Enter in a paragraph") << "html5-doctype.html" << "enter" << "river"
                                               << "<p>We leave" << "km</strong>.</p>";
+        QTest::newRow("typing, then Enter") << "html5-doctype.html" << "typeenter" << "river"
+                                            << "<p>We leave" << "km</strong>.</p>";
         QTest::newRow("Enter in an item without end tags") << "no-doctype.html" << "enter" << "lettuce"
                                                            << "<li>two rows" << "lettuce\n<li>";
         // Selected from the end of the paragraph before, which the deletion changes too.
@@ -318,12 +320,16 @@ private slots:
             QVERIFY(html->selectText(start - 1, start + int(word.size())));
             QVERIFY(html->pasteHtml(QString()));
             QTRY_VERIFY(!bodyText(html).contains(word.section(' ', 0, 0)));
-        } else if (edit == "enter") {
+        } else if (edit == "enter" || edit == "typeenter") {
             m_window->activateWindow();
             html->view()->setFocus();
             QWidget *keys = html->view()->focusProxy();
             QTest::keyClick(keys, Qt::Key_Right);
+            if (edit == "typeenter")
+                QTest::keyClicks(keys, " more");
             QTest::keyClick(keys, Qt::Key_Return);
+            if (edit == "typeenter")
+                QTest::keyClicks(keys, "New");
             QTRY_VERIFY(registry()->document(2)->isModified());
         } else if (edit == "paste") {
             QVERIFY(html->pasteHtml("<b>Warm</b><br>coat"));
@@ -348,7 +354,7 @@ private slots:
         if (fixture.endsWith(".xhtml") && edit == "paste")
             QVERIFY2(saved.contains("<br />coat"), qPrintable(saved));
         // A new block stands on a line of its own.
-        if (edit == "enter")
+        if (edit.endsWith("enter"))
             QVERIFY2(saved.count('\n') > text.count('\n'), qPrintable(saved));
         qsizetype head = 0;
         while (head < saved.size() && head < text.size() && saved.at(head) == text.at(head))

@@ -215,6 +215,10 @@ function lineBeforeNewBlock() {
     const previous = block.previousSibling;
     if (!previous || previous.nodeType !== Node.ELEMENT_NODE || previous.tagName !== block.tagName)
         return;
+    // Only where the editor made one of the two: the user's own markup keeps its layout.
+    const base = editor.history.changes.base;
+    if (base.has(block) && base.has(previous))
+        return;
     const before = previous.previousSibling;
     const indent = before && ChangeTracker.isText(before) && /\n[ \t]*$/.test(before.data)
         ? before.data.slice(before.data.lastIndexOf('\n')) : '\n';

@@ -268,8 +268,11 @@ function installEvents() {
             dropCopiedId();
             lineBeforeNewBlock();
         }
-        else if (e.inputType === 'insertText')
+        else if (e.inputType === 'insertText') {
             wrapLooseText();
+            // Typing may take away the line break before a block the editor made.
+            lineBeforeNewBlock();
+        }
         editor.history.commit(e.inputType === 'insertText' ? 'typing' : 'command');
         changed();
     });
