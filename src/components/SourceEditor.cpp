@@ -372,6 +372,11 @@ bool SourceEditor::isRedoAvailable() const
     return m_view->isRedoAvailable();
 }
 
+void SourceEditor::centerCaret()
+{
+    m_view->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+}
+
 bool SourceEditor::hasSelectedText() const
 {
     return m_view->hasSelectedText();

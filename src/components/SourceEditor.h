@@ -85,6 +85,8 @@ public:
     bool isUndoAvailable() const;
     bool isRedoAvailable() const;
     bool hasSelectedText() const;
+    // Scrolls so that the caret's line stands in the middle of the view.
+    void centerCaret();
     // The clipboard holds something the editor can paste.
     bool canPaste() const;
 

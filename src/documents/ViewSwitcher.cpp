@@ -83,6 +83,9 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
     html->hide();
     source->show();
     source->setCurPosition(MarkupPlaces::sourceOffset(page, caret).value_or(0));
+    // Typing goes on where the caret is, with its line in view.
+    source->view()->setFocus();
+    source->centerCaret();
     showModeButtons(ViewMode::Html);
     return true;
 }

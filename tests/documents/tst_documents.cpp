@@ -292,6 +292,8 @@ private slots:
         QVERIFY(w->toolbar3()->button("HTML")->isChecked());
         // The same character: before "two".
         QCOMPARE(doc->sourceEditor()->curPosition(), int(page.indexOf("two. Three")));
+        // Typing goes on in the source at once.
+        QCOMPARE(w->focusWidget(), doc->sourceEditor()->view());
         QString source = doc->sourceEditor()->text();
         QVERIFY(source.contains("Three four five."));
         source.replace("Three four five.", "Seven eight nine.");
