@@ -58,6 +58,8 @@ struct EditorState
     QList<DetailMarker> details;
     bool canUndo = false;
     bool canRedo = false;
+    // Undone back to where the page's markup was last taken (see HtmlEditor::markupTaken).
+    bool pristine = true;
 };
 
 } // namespace tesmyr

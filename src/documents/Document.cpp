@@ -21,6 +21,13 @@ void Document::watchEditors()
     if (!m_window)
         return;
     connect(m_window->htmlEditor(), &HtmlEditor::contentChanged, this, [this] {
+        // Undone back to the markup: the file holds the page again.
+        if (m_view == ViewMode::Normal && m_window && m_window->htmlEditor()->state().pristine) {
+            m_pageEdited = false;
+            setModified(false);
+            emit contentChanged();
+            return;
+        }
         m_pageEdited = true;
         onContentChanged();
     });

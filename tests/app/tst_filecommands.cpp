@@ -338,8 +338,9 @@ private slots:
             QVERIFY(html->setElementAttribute(element, "class", "note"));
         }
         QTRY_VERIFY(registry()->document(2)->isModified());
-        // Undone, the page is the file as it was read, to the byte.
+        // Undone, the page is the file as it was read, to the byte, and the document says so.
         html->execCommand(EditCommand::Undo);
+        QTRY_VERIFY(!registry()->document(2)->isModified());
         QVERIFY(files()->documents()->saveDocument(false));
         QCOMPARE(readFile(copy), original);
         html->execCommand(EditCommand::Redo);

@@ -98,6 +98,7 @@ const editor = {
         const ctx = stateContext();
         const s = { seq: ++this.seq, selectionType: 'None', status: {}, page: {}, fontName: '', fontSize: 0,
             blockFormat: '', controlRect: null, canUndo: ctx.canUndo, canRedo: ctx.canRedo,
+            pristine: this.history.changes.pristine(this.history),
             version: this.history.version, blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
             details: this.options.showDetails ? detailMarkers() : [] };
         if (ctx.control)
