@@ -79,9 +79,10 @@ const ToolbarSpec &formattingToolbar()
             {"Italic", K::Button, "Italic", "Italic", "Italic"},
             {"Underline", K::Button, "Underline", "Underline", "Underline"},
             sep(),
-            {"LeftJustify", K::Button, "Left Justify", "", "LeftJustify"},
-            {"Center", K::Button, "Center", "", "CenterJustify"},
-            {"RightJustify", K::Button, "Right Justify", "", "RightJustify"},
+            // Every button tells what it does, also where the original layout had no tip.
+            {"LeftJustify", K::Button, "Left Justify", "Left Justify", "LeftJustify"},
+            {"Center", K::Button, "Center", "Center", "CenterJustify"},
+            {"RightJustify", K::Button, "Right Justify", "Right Justify", "RightJustify"},
             {"JustifyFull", K::Button, "Justify Full", "Justify Full", "FullJustify"},
             sep(),
             {"SuperScript", K::Button, "Superscript", "Superscript", "SuperScript"},
@@ -89,12 +90,12 @@ const ToolbarSpec &formattingToolbar()
             {"StrikeThrough", K::Button, "Strike through", "Strike through", "StrikeThrough"},
             sep(),
             {"Numbers", K::Button, "Numbers", "Numbers", "Numbers"},
-            {"Bullets", K::Button, "Bullets", "", "Bullets"},
-            {"Outdent", K::Button, "", "", "Outdent"},
-            {"Indent", K::Button, "Indent", "", "Indent"},
+            {"Bullets", K::Button, "Bullets", "Bullets", "Bullets"},
+            {"Outdent", K::Button, "", "Outdent", "Outdent"},
+            {"Indent", K::Button, "Indent", "Indent", "Indent"},
             sep(),
-            {"Color", K::Button, "Font Color", "", "ForeColor"},
-            {"BackColor", K::Button, "Fill Color", "", "BackColor"},
+            {"Color", K::Button, "Font Color", "Font Color", "ForeColor"},
+            {"BackColor", K::Button, "Fill Color", "Fill Color", "BackColor"},
         }};
     return spec;
 }

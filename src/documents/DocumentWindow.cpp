@@ -74,7 +74,8 @@ QString DocumentWindow::buildNewPageTemplate()
         QStringLiteral("<meta name=\"author\" content=\"\">"),
         QStringLiteral("<meta name=\"keywords\" content=\"\">"),
         QStringLiteral("<meta name=\"description\" content=\"\">"),
-        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html;\">"),
+        // New pages are saved as UTF-8 and say so, so that any browser reads them right.
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"),
         QStringLiteral("</head>"),
         QString(),
         QStringLiteral("<body>"),

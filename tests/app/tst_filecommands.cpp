@@ -755,6 +755,8 @@ private slots:
         // New pages are UTF-8, without a byte-order mark.
         QVERIFY2(saved.startsWith("<html") && saved.contains("Fresh \xE2\x82\xAC"),
                  saved.constData());
+        // ... and say so, for every browser that reads them.
+        QVERIFY(saved.contains("content=\"text/html; charset=utf-8\""));
     }
 
     void fileChangedByAnotherProgramIsAsked()

@@ -166,8 +166,9 @@ private slots:
             << QStringList{"Style", "-", "Bold", "Italic", "Underline", "-", "LeftJustify", "Center", "RightJustify",
                            "JustifyFull", "-", "SuperScript", "SubScript", "StrikeThrough", "-", "Numbers", "Bullets",
                            "Outdent", "Indent", "-", "Color", "BackColor"}
-            << QStringList{"Bold", "Italic", "Underline", "", "", "", "Justify Full", "Superscript", "Subscript",
-                           "Strike through", "Numbers", "", "", "", "", ""};
+            << QStringList{"Bold", "Italic", "Underline", "Left Justify", "Center", "Right Justify", "Justify Full",
+                           "Superscript", "Subscript", "Strike through", "Numbers", "Bullets", "Outdent", "Indent",
+                           "Font Color", "Fill Color"};
         QTest::newRow("Toolbar3")
             << "Toolbar3"
             << QStringList{"Normal", "HTML", "Preview", "-", "Refresh", "Stop", "-", "InsertRows", "InsertColumns",

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(lines.at(2), QString("<title> new document </title>"));
         QCOMPARE(lines.at(3), QString("<meta name=\"generator\" content=\"Vostrel Tesmyr 0.5\">"));
         QCOMPARE(lines.at(4), QString("<meta name=\"ProgID\" content=\"Vostrel.Tesmyr\">"));
-        QCOMPARE(lines.at(8), QString("<meta http-equiv=\"Content-Type\" content=\"text/html;\">"));
+        QCOMPARE(lines.at(8), QString("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
         QVERIFY(lines.at(10).isEmpty());
         QVERIFY(lines.at(12).isEmpty());
         QCOMPARE(lines.at(11), QString("<body>"));
