@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -63,7 +64,10 @@ ImageDialog::ImageDialog(const ImageData &initial, const QString &documentFile, 
     source->addWidget(browse);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Source:"), source);
+    // A label before a row of several fields needs its field named to show its access key.
+    auto *sourceLabel = new QLabel(QStringLiteral("&Source:"), this);
+    sourceLabel->setBuddy(m_src);
+    form->addRow(sourceLabel, source);
     form->addRow(QStringLiteral("&Alternative text:"), m_alt);
     form->addRow(QStringLiteral("&Width:"), m_width);
     form->addRow(QStringLiteral("&Height:"), m_height);

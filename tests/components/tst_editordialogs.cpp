@@ -296,6 +296,10 @@ private slots:
         QCOMPARE(child<QLineEdit>(&dialog, "ImageSource")->text(), QStringLiteral("a.png"));
         QCOMPARE(child<QLineEdit>(&dialog, "ImageAlt")->text(), QStringLiteral("A"));
         QVERIFY(child<QPushButton>(&dialog, "BrowseImage"));
+        // Every label shows its access key underlined, none a literal "&".
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text().contains('&'))
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
         retype(child<QLineEdit>(&dialog, "ImageWidth"), QStringLiteral("50%"));
         retype(child<QLineEdit>(&dialog, "ImageHeight"),
                QStringLiteral("12px")); // only a number or a percentage
