@@ -119,7 +119,9 @@ bool DocumentWindow::load()
     // 1.
     s_editorReady = false;
     // 2.
-    applyStateNumber(Setting::WindowState.value());
+    // A window minimized once must not make every later document open as an icon.
+    const int stored = Setting::WindowState.value();
+    applyStateNumber(stored == 1 ? 0 : stored);
     // 3.
     EditorPreferences::current().reload();
     // 4.

@@ -205,8 +205,9 @@ private slots:
         QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
         first->showMinimized();
         QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("1"));
+        // A stored minimized state opens the next document normal, not as an icon.
         DocumentWindow *second = w->registry()->loadNewDoc();
-        QVERIFY(second->isMinimized());
+        QVERIFY(!second->isMinimized() && !second->isMaximized());
 
         // Nothing is written while the main window is minimized.
         second->showNormal();
