@@ -60,8 +60,6 @@ void CommandToolbar::addButton(const ToolButtonSpec &spec)
             action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(spec.picture))));
         action->setToolTip(QString::fromLatin1(spec.toolTip));
         addAction(action);
-        const QString key = QString::fromLatin1(spec.key);
-        connect(action, &QAction::triggered, this, [this, key] { emit buttonClicked(key); });
     }
     action->setObjectName(QString::fromLatin1(spec.key));
     action->setProperty("description", QString::fromLatin1(spec.description));

@@ -25,7 +25,6 @@ public:
     QAction *menuItem(const QString &buttonKey, const QString &itemKey) const;
 
 signals:
-    void buttonClicked(const QString &key);
     void menuItemClicked(const QString &buttonKey, const QString &itemKey);
 
 private:

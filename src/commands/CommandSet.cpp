@@ -84,13 +84,19 @@ void CommandSet::runRow(const CommandRow &row)
     case CommandRun::PageCommand: {
         if (!editor)
             return;
-        const QString command = QString::fromLatin1(row.pageCommand);
-        editor->pageExecCommand(command);
-        setEnabled(id, editor->queryCommandEnabled(command));
-        setPressed(id, editor->queryCommandValue(command).toBool());
+        editor->pageExecCommand(QString::fromLatin1(row.pageCommand));
+        showPageCommand(row, editor);
         return;
     }
     }
+}
+
+void CommandSet::showPageCommand(const CommandRow &row, HtmlEditor *editor)
+{
+    const QString id = QString::fromLatin1(row.id);
+    const QString command = QString::fromLatin1(row.pageCommand);
+    setEnabled(id, editor && editor->queryCommandEnabled(command));
+    setPressed(id, editor && editor->queryCommandValue(command).toBool());
 }
 
 void CommandSet::setEnabled(const QString &id, bool enabled)
@@ -198,9 +204,7 @@ void CommandSet::refresh(HtmlEditor *active, HtmlEditor *raising, SourceEditor *
                 break;
             }
             if (row.status == S::PageCommand) {
-                const QString command = QString::fromLatin1(row.pageCommand);
-                setEnabled(id, active && active->queryCommandEnabled(command));
-                setPressed(id, active && active->queryCommandValue(command).toBool());
+                showPageCommand(row, active);
             } else if (active) {
                 const int status = active->queryStatus(row.code);
                 setEnabled(id, C::isEnabled(status));

@@ -52,6 +52,8 @@ public:
 
 private:
     void runRow(const CommandRow &row);
+    // A page command's state as the editor reports it (none: off).
+    void showPageCommand(const CommandRow &row, HtmlEditor *editor);
     // The pressed state of the shared editor preferences.
     void showPreferences();
     HtmlEditor *activeEditor() const;

@@ -90,14 +90,16 @@ FullDisk::FullDisk()
     QFETCH(qint64, freeBytes);
     m_fault = fault;
     m_freeBytes = freeBytes;
-    m_usable = fault != QLatin1String("disk") || m_disk.isMounted();
+    if (fault == QLatin1String("disk"))
+        m_disk = std::make_unique<SmallDisk>(64);
+    m_usable = !m_disk || m_disk->isMounted();
 }
 
-QString FullDisk::folder() const { return m_disk.isMounted() && m_fault == QLatin1String("disk") ? m_disk.path() : m_plain.path(); }
+QString FullDisk::folder() const { return m_disk && m_disk->isMounted() ? m_disk->path() : m_plain.path(); }
 
 bool FullDisk::fill()
 {
-    return m_fault != QLatin1String("disk") || m_disk.fillLeaving(m_freeBytes);
+    return !m_disk || m_disk->fillLeaving(m_freeBytes);
 }
 
 std::unique_ptr<FileSizeLimit> FullDisk::arm() const

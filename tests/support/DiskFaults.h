@@ -59,7 +59,7 @@ public:
     FullDisk();
     bool usable() const { return m_usable; }
     // Why the row cannot be run here.
-    QString why() const { return m_disk.why(); }
+    QString why() const { return m_disk ? m_disk->why() : QString(); }
     QString folder() const;
     // Leaves only the row's free bytes on a RAM disk; nothing to do for a size limit.
     bool fill();
@@ -70,7 +70,8 @@ private:
     QString m_fault;
     qint64 m_freeBytes = 0;
     QTemporaryDir m_plain;
-    SmallDisk m_disk{64};
+    // Mounted only for a row that runs a disk full.
+    std::unique_ptr<SmallDisk> m_disk;
     bool m_usable = true;
 };
 
