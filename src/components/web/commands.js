@@ -160,7 +160,6 @@ function engineCommand(name, state) {
     return command({ enabled: when.text, state, run: (arg) => docExec(name, arg) });
 }
 
-const notYet = command({ enabled: () => false, run: () => false });
 const hereOf = (c) => (c.range ? elementOf(c.range.startContainer) : document.body);
 
 const COMMANDS = {
@@ -210,10 +209,7 @@ const COMMANDS = {
     // Find runs through its own request, the properties dialog through attribute requests.
     FindText: command({ enabled: when.always, run: () => false }),
     Properties: command({ enabled: when.element, run: () => false }),
-    InsertTable: notYet, InsertRow: notYet, InsertCol: notYet, InsertCell: notYet,
-    DeleteRows: notYet, DeleteCols: notYet, DeleteCells: notYet, MergeCells: notYet, SplitCell: notYet,
-    MakeAbsolute: notYet, LockElement: notYet, BringForward: notYet, SendBackward: notYet,
-    BringToFront: notYet, SendToBack: notYet, BringAboveText: notYet, SendBelowText: notYet,
+    // The table commands come from tables.js, the positioning commands from positioning.js.
 };
 
 let commandsByCode = null;

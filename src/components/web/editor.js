@@ -30,6 +30,11 @@ function postTask(fn) {
         taskChannel.port2.postMessage(null);
 }
 
+// Tools that may take a press of the mouse button before the caret does. A tool answers
+// down(e) true when the press is its own; it then sees the moves and the release. state(s,
+// ctx) adds what it shows to every state push.
+const POINTER_TOOLS = [positionTool, cellRangeTool];
+
 const editor = {
     bridge: null,
     history: new EditHistory(),
@@ -43,6 +48,10 @@ const editor = {
     edits: 0,
     busyRequest: false,
     sheet: null,
+    // The tool that took the press in progress.
+    pointerTool: null,
+    // One more whenever a tool changed what it shows without moving the selection.
+    toolMarks: 0,
 
     setControl(el) {
         this.control = el || null;
@@ -115,6 +124,8 @@ const editor = {
             const r = this.control.getBoundingClientRect();
             s.controlRect = { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
         }
+        for (const tool of POINTER_TOOLS)
+            tool.state(s, ctx);
         if (ctx.text) {
             s.fontName = ctx.formats.fontName;
             s.fontSize = ctx.formats.fontSize;
@@ -131,7 +142,7 @@ const editor = {
         const h = this.history;
         return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.control,
             h.undoStack.length, h.redoStack.length, h.pending.length, h.version, this.edits, this.options.browseMode,
-            window.scrollX, window.scrollY, this.options.showDetails];
+            window.scrollX, window.scrollY, this.options.showDetails, this.toolMarks];
     },
 
     currentState() {
@@ -303,6 +314,16 @@ function installEvents() {
     document.addEventListener('mousedown', (e) => {
         if (editor.options.browseMode)
             return;
+        editor.pointerTool = null;
+        if (e.button === 0) {
+            const tool = POINTER_TOOLS.find((t) => t.down(e));
+            if (tool) {
+                e.preventDefault();
+                editor.pointerTool = tool;
+                changed();
+                return;
+            }
+        }
         const picked = controlTarget(e.target) || positionedEdgeTarget(e.target, e.clientX, e.clientY);
         if (picked) {
             e.preventDefault();
@@ -314,6 +335,11 @@ function installEvents() {
     }, true);
     let movePending = null;
     document.addEventListener('mousemove', (e) => {
+        if (editor.pointerTool) {
+            e.preventDefault();
+            editor.pointerTool.move(e);
+            changed();
+        }
         if (!movePending)
             requestAnimationFrame(() => {
                 editor.bridge.notifyMouse('move', movePending.x, movePending.y);
@@ -322,6 +348,11 @@ function installEvents() {
         movePending = { x: e.clientX, y: e.clientY };
     }, true);
     document.addEventListener('mouseup', (e) => {
+        if (editor.pointerTool) {
+            const tool = editor.pointerTool;
+            editor.pointerTool = null;
+            tool.up(e);
+        }
         editor.history.commit('command');
         editor.bridge.notifyState(editor.currentState());
         editor.bridge.notifyMouse('up', e.clientX, e.clientY);
