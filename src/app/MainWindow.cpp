@@ -6,12 +6,14 @@
 #include "app/ShellCommands.h"
 #include "app/KeyStates.h"
 #include "app/FontList.h"
+#include "app/InsertTableDialog.h"
 #include "app/MainMenu.h"
 #include "core/Settings.h"
 #include "app/StatusBar.h"
 #include "core/Twips.h"
 #include "commands/CommandSet.h"
 #include "commands/CommandTable.h"
+#include "commands/EditorContextMenu.h"
 #include "commands/FormattingCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
@@ -211,10 +213,27 @@ void MainWindow::connectCommands()
     m_stateSync = new StateSync(this, m_registry, m_commands, this);
     m_formatting = new FormattingCommands(this, m_registry, m_commands, [this] { refreshTree(); }, this);
     m_standard = new StandardCommands(this, m_registry, m_commands, this);
+    m_contextMenu = new EditorContextMenu(m_registry, this);
     const QList<QPair<const char *, ViewMode>> views = {
         {"Normal", ViewMode::Normal}, {"HTML", ViewMode::Html}, {"Preview", ViewMode::Preview}};
     for (const auto &[id, mode] : views)
         m_commands->setHandler(QString::fromLatin1(id), [this, mode = mode] { m_views->choose(mode); });
+    m_commands->setHandler(QStringLiteral("Table"), [this] { insertTable(); });
+}
+
+void MainWindow::insertTable()
+{
+    DocumentWindow *active = activeDocument();
+    if (!active) {
+        showMessage(QStringLiteral("No open documents !"));
+        return;
+    }
+    InsertTableDialog dialog(m_registry, this);
+    DialogPlacement::centerForm(&dialog, this);
+    dialog.exec();
+    // Typing goes on in the page, where the table now is.
+    if (DocumentWindow *window = activeDocument())
+        window->htmlEditor()->view()->setFocus();
 }
 
 void MainWindow::load()

@@ -23,6 +23,7 @@ class FilesBar;
 class FileCommands;
 class FormattingCommands;
 class StandardCommands;
+class EditorContextMenu;
 class ShellCommands;
 class StateSync;
 class ViewSwitcher;
@@ -65,6 +66,7 @@ public:
     StateSync *stateSync() const { return m_stateSync; }
     FormattingCommands *formatting() const { return m_formatting; }
     StandardCommands *standardCommands() const { return m_standard; }
+    EditorContextMenu *contextMenu() const { return m_contextMenu; }
     KeyStates *keyStates() const { return m_keyStates; }
     FileCommands *fileCommands() const { return m_fileCommands; }
     ShellCommands *shellCommands() const { return m_shellCommands; }
@@ -84,6 +86,8 @@ public:
     void loadNewDoc();
     // The files bar's button: the bar moves to the other edge and the edge is stored.
     void toggleFilesBarAlign();
+    // Opens the insert table dialog for the active document, or says there is none.
+    void insertTable();
     // Characters of page text before the selection in the active visual editor; 0 if none.
     int getDocCartLocation() const;
 
@@ -138,6 +142,7 @@ private:
     QComboBox *m_fontSizeCombo = nullptr;
     QTimer *m_memoryTimer = nullptr;
     DocumentRegistry *m_registry = nullptr;
+    EditorContextMenu *m_contextMenu = nullptr;
     ViewSwitcher *m_views = nullptr;
     CaretStatus *m_caretStatus = nullptr;
     KeyStates *m_keyStates = nullptr;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "commands/CommandSet.h"
 #include "commands/CommandTable.h"
+#include "commands/EditorContextMenu.h"
 #include "commands/FormattingCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
@@ -63,6 +64,53 @@ private:
     QAction *button(const char *toolbar, const char *key) const { return m_window->toolbarButton(toolbar, key); }
 
 private slots:
+    // The menu's layout from the statuses, and what each index runs, for the four shapes.
+    void contextMenuLayouts_data()
+    {
+        QTest::addColumn<QList<int>>("enabledCodes");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QList<int>>("codes"); // per index; 0 for a separator
+
+        const QStringList fixed = {"Cut", "Copy", "Paste", "", "Select All", "", "Font..."};
+        const QList<int> fixedCodes = {C::Cut, C::Copy, C::Paste, 0, C::SelectAll, 0, C::Font};
+        const QStringList table = {"", "Insert Row", "Insert Column", "", "Delete Row", "Delete Column"};
+        const QList<int> tableCodes = {0, C::InsertRow, C::InsertCol, 0, C::DeleteRows, C::DeleteCols};
+
+        QTest::newRow("neither group, nothing selected")
+            << QList<int>{C::Paste, C::SelectAll, C::Font} << fixed << QList<int>{2, 2, 0, 0, 0, 0, 0} << fixedCodes;
+        QTest::newRow("in a table")
+            << QList<int>{C::Cut, C::Copy, C::Paste, C::SelectAll, C::Font, C::InsertRow} << fixed + table
+            << QList<int>(13, 0) << fixedCodes + tableCodes;
+        QTest::newRow("element that can be positioned")
+            << QList<int>{C::SelectAll, C::MakeAbsolute} << fixed + QStringList{"", "Make 2D"}
+            << QList<int>{2, 2, 2, 0, 0, 0, 2, 0, 0} << fixedCodes + QList<int>{0, C::MakeAbsolute};
+        QTest::newRow("positioned element in a table")
+            << QList<int>{C::Copy, C::SelectAll, C::MakeAbsolute, C::SendToBack, C::InsertRow}
+            << fixed + QStringList{"", "Make 1D"} + table << QList<int>{2, 0, 2, 0, 0, 0, 2} + QList<int>(8, 0)
+            << fixedCodes + QList<int>{0, C::MakeAbsolute} + tableCodes;
+    }
+
+    void contextMenuLayouts()
+    {
+        QFETCH(QList<int>, enabledCodes);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, states);
+        QFETCH(QList<int>, codes);
+        const ContextMenuLayout layout = ContextMenuLayout::build(
+            [&](int code) { return enabledCodes.contains(code) ? int(C::Enabled) : int(C::Disabled); });
+        QCOMPARE(layout.texts, texts);
+        QCOMPARE(layout.states, states);
+        QCOMPARE(layout.lastIndex(), texts.size() - 1);
+        for (int i = -1; i <= texts.size(); ++i) {
+            const auto choice = layout.choiceAt(i);
+            const int expected = i >= 0 && i < codes.size() ? codes.at(i) : 0;
+            QCOMPARE(choice ? choice->code : 0, expected);
+            // Only the font item asks the user.
+            if (choice)
+                QCOMPARE(choice->option, choice->code == C::Font ? int(C::PromptUser) : int(C::DoDefault));
+        }
+    }
     void init()
     {
         settingsStore().clear();
