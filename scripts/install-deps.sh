@@ -11,7 +11,7 @@ packages=(
   libqscintilla2-qt6-dev
   libgumbo-dev
   qt6-qpa-plugins
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   fonts-dejavu-core
   python3
 )

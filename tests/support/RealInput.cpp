@@ -1,0 +1,66 @@
+#include "support/RealInput.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+namespace tesmyr::test {
+
+namespace {
+
+// Time for the program to take in what the X server delivered before the next step.
+constexpr int settleMs = 40;
+
+QStringList pointer(QWidget *widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+            QString::number(global.y())};
+}
+
+} // namespace
+
+QString RealInput::unavailableReason()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("not running under an X server (platform %1)").arg(QGuiApplication::platformName());
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is not installed");
+    return QString();
+}
+
+bool RealInput::run(const QStringList &arguments)
+{
+    // xdotool waits for the X server, and the program must go on handling events meanwhile.
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForStarted(5000))
+        return false;
+    while (tool.state() != QProcess::NotRunning)
+        QTest::qWait(10);
+    QTest::qWait(settleMs);
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool RealInput::moveTo(QWidget *widget, QPoint at) { return run(pointer(widget, at)); }
+
+bool RealInput::click(QWidget *widget, QPoint at)
+{
+    return run(pointer(widget, at)) && run({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool RealInput::drag(QWidget *widget, QPoint from, QPoint to, int steps)
+{
+    if (!run(pointer(widget, from)) || !run({QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint step = from + (to - from) * i / steps;
+        if (!run(pointer(widget, step)))
+            return false;
+    }
+    return run({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+} // namespace tesmyr::test

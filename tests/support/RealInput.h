@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace tesmyr::test {
+
+// Mouse and keyboard input through the X server, as a user's hand gives it: the events reach
+// the program by the same way as a real mouse's, window manager and all. Only for programs
+// run under an X server (the user-level tests run under Xvfb).
+class RealInput
+{
+public:
+    // Why real input cannot be given here; empty when it can.
+    static QString unavailableReason();
+
+    // Points are in the coordinates of `widget`.
+    static bool click(QWidget *widget, QPoint at);
+    // Press at `from`, move to `to` in `steps` even steps, release there.
+    static bool drag(QWidget *widget, QPoint from, QPoint to, int steps = 8);
+    // Moves the pointer over the point (for hover), without a press.
+    static bool moveTo(QWidget *widget, QPoint at);
+
+private:
+    static bool run(const QStringList &arguments);
+};
+
+} // namespace tesmyr::test
