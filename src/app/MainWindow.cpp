@@ -6,6 +6,7 @@
 #include "app/ShellCommands.h"
 #include "app/KeyStates.h"
 #include "app/FontList.h"
+#include "app/InsertHtmlDialog.h"
 #include "app/InsertTableDialog.h"
 #include "app/MainMenu.h"
 #include "core/Settings.h"
@@ -15,6 +16,7 @@
 #include "commands/CommandTable.h"
 #include "commands/EditorContextMenu.h"
 #include "commands/FormattingCommands.h"
+#include "commands/InsertionCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
@@ -219,6 +221,16 @@ void MainWindow::connectCommands()
     for (const auto &[id, mode] : views)
         m_commands->setHandler(QString::fromLatin1(id), [this, mode = mode] { m_views->choose(mode); });
     m_commands->setHandler(QStringLiteral("Table"), [this] { insertTable(); });
+    m_insertion = new InsertionCommands(this, m_registry, m_commands, this);
+    m_commands->setHandler(QStringLiteral("mnuInsertHTML"), [this] {
+        InsertHtmlDialog dialog(
+            m_registry, [this](const QString &html) { return m_insertion->insertHtmlCode(html); }, this);
+        DialogPlacement::centerForm(&dialog, this);
+        dialog.exec();
+        // Only once the dialog is gone can the page keep the keyboard.
+        if (DocumentWindow *window = m_registry->currentWindow(); window && dialog.givesFocusBack())
+            window->htmlEditor()->view()->setFocus();
+    });
 }
 
 void MainWindow::insertTable()

@@ -24,6 +24,7 @@ class FileCommands;
 class FormattingCommands;
 class StandardCommands;
 class EditorContextMenu;
+class InsertionCommands;
 class ShellCommands;
 class StateSync;
 class ViewSwitcher;
@@ -67,6 +68,7 @@ public:
     FormattingCommands *formatting() const { return m_formatting; }
     StandardCommands *standardCommands() const { return m_standard; }
     EditorContextMenu *contextMenu() const { return m_contextMenu; }
+    InsertionCommands *insertion() const { return m_insertion; }
     KeyStates *keyStates() const { return m_keyStates; }
     FileCommands *fileCommands() const { return m_fileCommands; }
     ShellCommands *shellCommands() const { return m_shellCommands; }
@@ -143,6 +145,7 @@ private:
     QTimer *m_memoryTimer = nullptr;
     DocumentRegistry *m_registry = nullptr;
     EditorContextMenu *m_contextMenu = nullptr;
+    InsertionCommands *m_insertion = nullptr;
     ViewSwitcher *m_views = nullptr;
     CaretStatus *m_caretStatus = nullptr;
     KeyStates *m_keyStates = nullptr;

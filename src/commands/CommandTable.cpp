@@ -46,6 +46,13 @@ const QList<CommandRow> &CommandTable::rows()
         {"Hyperlink", "Toolbar2", "mnuHyperlink", "", "", R::Code, S::Editor, C::Hyperlink},
         {"Form", "Toolbar2", "", "Form/Form", "", R::Handler, S::WithDocument},
         {"Properties", "Toolbar2", "", "", "", R::Code, S::Editor, C::Properties},
+        {"mnuBreak", "", "mnuBreak", "", "", R::Handler, S::WithDocument},
+        {"mnuHorizontalLine", "", "mnuHorizontalLine", "", "", R::Handler, S::WithDocument},
+        {"mnuInlineFrame", "", "mnuInlineFrame", "", "", R::Handler, S::WithDocument},
+        {"mnuComment", "", "mnuComment", "", "", R::Handler, S::WithDocument},
+        {"mnuBookmark", "", "mnuBookmark", "", "", R::Handler, S::WithDocument},
+        // The dialog opens with or without a document; without one it inserts nothing.
+        {"mnuInsertHTML", "", "mnuInsertHTML", "", "", R::Handler, S::Always},
 
         // View switches and shared editor preferences.
         {"ShowAll", "Toolbar2", "mnuShowAll", "", "", R::Handler, S::ShowDetails},

@@ -522,4 +522,12 @@ void SourceEditor::paste()
     checkCaret();
 }
 
+void SourceEditor::replaceSelection(const QString &text)
+{
+    m_view->beginUndoAction();
+    m_view->replaceSelectedText(text);
+    m_view->endUndoAction();
+    checkCaret();
+}
+
 } // namespace tesmyr

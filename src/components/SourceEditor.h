@@ -134,6 +134,9 @@ public slots:
     void cut();
     void copy();
     void paste();
+    // Puts `text` in place of the selection (at the caret when nothing is selected), as one
+    // step to undo, with the caret after it.
+    void replaceSelection(const QString &text);
 
 signals:
     // Raised at least once whenever the caret moves, for whatever reason.
