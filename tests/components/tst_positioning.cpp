@@ -162,6 +162,9 @@ private slots:
             << QStringLiteral("<div style=\"position:relative;margin-left:50px;padding:10px;width:300px\">"
                               "<div id=\"t\" style=\"height:40px\">inner</div></div>")
             << QPoint() << 1 << QRect(60, 10, 300, 40);
+        QTest::newRow("relatively positioned block")
+            << QStringLiteral("<div id=\"t\" style=\"position:relative;left:10px;top:5px;width:200px;height:40px\">block</div>")
+            << QPoint() << 1 << QRect(10, 5, 200, 40);
         QTest::newRow("image")
             << QStringLiteral("<img src=\"none.png\" width=\"60\" height=\"40\" style=\"display:block;margin:20px 0 0 30px\">"
                               "<p>text after</p>")
@@ -191,11 +194,17 @@ private slots:
         // Selected by its edge now, it shows where it stands: where it stood.
         clickToSelect(QPoint(at.left() + 1, at.center().y()));
         QCOMPARE(*m_editor->state().controlRect, at);
+        // However it was moved, back in the flow it is what it was.
+        setBehaviour("LiveResize", true);
+        drag(at.center(), at.center() + QPoint(15, 10));
+        QCOMPARE(*m_editor->state().controlRect, at.translated(15, 10));
+        const QString moved = m_editor->documentHtml();
 
         m_editor->execCommand(C::MakeAbsolute);
         QCOMPARE(m_editor->queryStatus(C::MakeAbsolute), int(C::Enabled));
         QCOMPARE(m_editor->documentHtml(), original);
 
+        undoRestores(moved);
         undoRestores(absolute);
         undoRestores(original);
     }
@@ -473,10 +482,16 @@ private slots:
         QCOMPARE(m_editor->documentHtml().count(QStringLiteral("data-tesmyr-locked")), 2);
         undoRestores(moved);
         undoRestores(original);
-        // Deleted together.
+        // Deleted together, by the command and by the key.
         QCOMPARE(m_editor->state().controlRects.size(), 2);
         m_editor->execCommand(C::Delete);
         QVERIFY(!bodyOf(m_editor->documentHtml()).contains(QStringLiteral("<div")));
+        undoRestores(original);
+        clickToSelect(QPoint(21, 50));
+        clickToSelect(QPoint(240, 80), 2, modifier);
+        m_editor->view()->setFocus();
+        QTest::keyClick(target(), Qt::Key_Delete);
+        QTRY_VERIFY(!bodyOf(m_editor->documentHtml()).contains(QStringLiteral("<div")));
         undoRestores(original);
 
         // Clicked again with the modifier, a block leaves the selection.

@@ -39,7 +39,8 @@ const editor = {
     bridge: null,
     history: new EditHistory(),
     // The selected controls; the first is the one a single selection would be (its node is
-    // the document's selection), the others come with the multiple selection.
+    // the document's selection), the others come with the multiple selection. Replaced, never
+    // changed in place once the state has seen it: the state's key holds it.
     controls: [],
     options: { browseMode: false, showBorders: false, showDetails: false, snapToGrid: false, gridX: 5, gridY: 5 },
     behaviour: {},
@@ -142,7 +143,7 @@ const editor = {
     stateKey() {
         const sel = document.getSelection();
         const h = this.history;
-        return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.control,
+        return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.controls,
             h.undoStack.length, h.redoStack.length, h.pending.length, h.version, this.edits, this.options.browseMode,
             window.scrollX, window.scrollY, this.options.showDetails, this.toolMarks];
     },
@@ -306,6 +307,14 @@ function installEvents() {
                 editor.redo();
             else
                 editor.undo();
+            changed();
+            return;
+        }
+        // The page's own deletion would take only the selection's node, the first control.
+        if (editor.controls.length > 1 && !mod && (e.key === 'Delete' || e.key === 'Backspace')) {
+            e.preventDefault();
+            deleteSelection();
+            editor.history.commit('command');
             changed();
             return;
         }

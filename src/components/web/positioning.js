@@ -65,12 +65,18 @@ const allPositioned = (c) => positionTargets(c).length > 0 && positionTargets(c)
 // markup it had: its style attribute before (null when it had none) and the sizes it fixed.
 const absoluteMemory = new WeakMap();
 
+// What places a positioned element; flow gives it no meaning.
+const PLACING_PROPERTIES = ['position', 'left', 'top', 'right', 'bottom', 'z-index'];
+
 const styleScratch = document.createElement('div');
 
-// Whether a style attribute's text declares exactly what a declaration block holds.
-function sameDeclarations(style, text) {
+// The declarations of a style attribute's text without those that place an element, in the
+// form a declaration block writes them.
+function unplacedDeclarations(text) {
     styleScratch.setAttribute('style', text);
-    return styleScratch.style.cssText === style.cssText;
+    for (const name of PLACING_PROPERTIES)
+        styleScratch.style.removeProperty(name);
+    return styleScratch.style.cssText;
 }
 
 const cssPixels = (v) => Math.round(v) + 'px';
@@ -127,25 +133,29 @@ function makeAbsolute(els) {
 }
 
 // Puts elements back into the flow, taking away what positioning them added, the lock
-// included: only a positioned element can carry one.
+// included: only a positioned element can carry one. An element whose other declarations are
+// still those it had gets its style attribute back as it was, with any placing it had before
+// (a relative position, say), however it was moved and restacked meanwhile.
 function makeFlow(els) {
     for (const el of els) {
         const memory = absoluteMemory.get(el);
         absoluteMemory.delete(el);
         const s = el.style;
-        for (const name of ['position', 'left', 'top', 'right', 'bottom', 'z-index'])
+        for (const name of PLACING_PROPERTIES)
             s.removeProperty(name);
         if (memory && memory.width !== null && s.width === memory.width)
             s.removeProperty('width');
         if (memory && memory.height !== null && s.height === memory.height)
             s.removeProperty('height');
+        el.removeAttribute(LOCK_ATTRIBUTE);
+        if (memory && memory.before !== null && s.cssText === unplacedDeclarations(memory.before)) {
+            el.setAttribute('style', memory.before);
+            continue;
+        }
         // A style sheet may position it too.
         if (isAbsolute(el))
             s.position = 'static';
-        el.removeAttribute(LOCK_ATTRIBUTE);
-        if (memory && memory.before !== null && sameDeclarations(s, memory.before))
-            el.setAttribute('style', memory.before);
-        else if (!s.length)
+        if (!s.length)
             el.removeAttribute('style');
     }
     return true;
@@ -362,7 +372,6 @@ function toggleControl(el) {
         editor.setControl(null);
         document.getSelection().collapse(el.parentNode, Array.prototype.indexOf.call(el.parentNode.childNodes, el));
     }
-    editor.toolMarks++;
 }
 
 // --- Moving and resizing with the mouse ----------------------------------------------------
@@ -483,7 +492,9 @@ const positionTool = {
             pressed, edges, x: e.clientX, y: e.clientY, moved: false,
             live: !!editor.behaviour.liveResize,
             mark: editor.history.mark(),
-            items: movers.map((el) => ({ el, from: placement(el), to: null, rect: frameRect(el),
+            // Each with where it was and where the drag has put it so far, and the attributes a
+            // drag may write as they were.
+            items: movers.map((el) => ({ el, from: placement(el), current: placement(el), rect: frameRect(el),
                 style: el.getAttribute('style'), width: el.getAttribute('width'), height: el.getAttribute('height') })),
         };
         return true;
@@ -498,10 +509,10 @@ const positionTool = {
             return;
         drag.moved = true;
         for (const item of drag.items) {
-            item.to = draggedPlacement(item, drag, dx, dy);
+            const to = draggedPlacement(item, drag, dx, dy);
             if (drag.live)
-                writePlacement(item.el, item.current || item.from, item.to);
-            item.current = item.to;
+                writePlacement(item.el, item.current, to);
+            item.current = to;
         }
         editor.toolMarks++;
     },
