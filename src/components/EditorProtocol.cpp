@@ -1,5 +1,7 @@
 #include "components/EditorProtocol.h"
 
+#include "components/SelectionFrame.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -111,14 +113,20 @@ const QList<StatusRow> &statuses()
     return rows;
 }
 
+const QStringList &behaviourSwitches()
+{
+    static const QStringList identifiers = {QStringLiteral("liveResize"), QStringLiteral("multipleSelection")};
+    return identifiers;
+}
+
 const QStringList &pageCommands()
 {
-    // The last two are switches of the editor's own behaviour, which the page does not know.
-    static const QStringList identifiers = {
-        QStringLiteral("justifyFull"), QStringLiteral("superscript"),
-        QStringLiteral("subscript"),   QStringLiteral("strikeThrough"),
-        QStringLiteral("liveResize"),  QStringLiteral("multipleSelection"),
-    };
+    static const QStringList identifiers = QStringList{
+        QStringLiteral("justifyFull"),
+        QStringLiteral("superscript"),
+        QStringLiteral("subscript"),
+        QStringLiteral("strikeThrough"),
+    } + behaviourSwitches();
     return identifiers;
 }
 
@@ -197,7 +205,8 @@ QJsonObject toJson()
     return QJsonObject{{QStringLiteral("operations"), operationEffects},
                        {QStringLiteral("commands"), codes},
                        {QStringLiteral("statuses"), statusValues},
-                       {QStringLiteral("pageCommands"), QJsonArray::fromStringList(pageCommands())}};
+                       {QStringLiteral("pageCommands"), QJsonArray::fromStringList(pageCommands())},
+                       {QStringLiteral("frameHandleSize"), SelectionFrame::handleSize}};
 }
 
 QString layerSource()

@@ -76,6 +76,8 @@ const QList<StatusRow> &statuses();
 // Page-command identifiers, as the page's own execCommand spells them, whose state comes with
 // every state push, so asking about them costs no round trip.
 const QStringList &pageCommands();
+// Those of them that switch the editor's own behaviour, which the page does not know.
+const QStringList &behaviourSwitches();
 
 QString operationName(EditorOperation operation);
 Effect effectOf(EditorOperation operation);
@@ -83,7 +85,8 @@ Effect effectOf(EditorOperation operation);
 // identifier is not one of them.
 QString pageCommand(const QString &identifier);
 
-// The tables as a JSON object, for the layer.
+// The tables as a JSON object, for the layer, with the size of the handles the view draws on
+// a selected control's frame (frameHandleSize), which the layer hit-tests.
 QJsonObject toJson();
 // Script text that hands the tables to the layer as the constant PROTOCOL.
 QString layerSource();

@@ -44,10 +44,14 @@ EditorState EditorState::fromJson(const QJsonObject &json)
     state.selectionType = type == QLatin1String("Control") ? ControlSelection
                           : type == QLatin1String("Text")  ? TextSelection
                                                            : NoSelection;
-    const QJsonObject control = json.value(key("controlRect")).toObject();
-    if (!control.isEmpty())
-        state.controlRect = QRect(control.value(key("x")).toInt(), control.value(key("y")).toInt(),
-                                  control.value(key("w")).toInt(), control.value(key("h")).toInt());
+    const auto rectOf = [](const QJsonObject &r) {
+        return QRect(r.value(key("x")).toInt(), r.value(key("y")).toInt(), r.value(key("w")).toInt(),
+                     r.value(key("h")).toInt());
+    };
+    for (const QJsonValue &value : json.value(key("controlRects")).toArray())
+        state.controlRects.append(rectOf(value.toObject()));
+    if (!state.controlRects.isEmpty())
+        state.controlRect = state.controlRects.first();
 
     for (const QJsonValue &value : json.value(key("details")).toArray()) {
         const QJsonObject marker = value.toObject();

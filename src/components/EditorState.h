@@ -53,7 +53,9 @@ struct EditorState
     QString blockFormat;
     QStringList blockFormatNames;
     SelectionType selectionType = NoSelection;
-    // The selected control in view coordinates, when a control is selected.
+    // Every selected control in view coordinates, the first (primary) one first.
+    QList<QRect> controlRects;
+    // The first of them, when a control is selected.
     std::optional<QRect> controlRect;
     QList<DetailMarker> details;
     bool canUndo = false;

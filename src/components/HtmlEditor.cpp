@@ -114,6 +114,9 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
     m_state = EditorState(); // a new page counts its states afresh
     m_contentVersion = state.value(QStringLiteral("version")).toInteger();
     applyViewOptions();
+    for (auto it = m_behaviour.cbegin(); it != m_behaviour.cend(); ++it)
+        send(EditorOperation::PageExecCommand,
+             QJsonObject{{QStringLiteral("command"), it.key()}, {QStringLiteral("value"), it.value()}});
     acceptState(state);
     emit documentComplete();
 }
@@ -230,10 +233,11 @@ void HtmlEditor::acceptState(const QJsonObject &json)
     m_contentVersion = m_state.version;
     m_details->setGeometry(m_view->geometry());
     m_details->setMarkers(m_browseMode ? QList<DetailMarker>() : m_state.details);
-    if (!m_state.controlRect || m_browseMode)
-        m_frame->hide();
-    else
-        m_frame->showAround(m_state.controlRect->translated(m_view->pos()));
+    QList<QRect> frames;
+    if (!m_browseMode)
+        for (const QRect &rect : std::as_const(m_state.controlRects))
+            frames.append(rect.translated(m_view->pos()));
+    m_frame->showAround(frames);
     if (contentMoved)
         emit contentChanged();
 }
@@ -502,6 +506,13 @@ QVariant HtmlEditor::queryCommandValue(const QString &command)
 
 bool HtmlEditor::pageExecCommand(const QString &command, bool showUi, const QVariant &value)
 {
+    const QString identifier = EditorProtocol::pageCommand(command);
+    if (EditorProtocol::behaviourSwitches().contains(identifier)) {
+        // A switch is the editor's, not one page's: a page still loading gets it when ready.
+        m_behaviour.insert(identifier, !value.isValid() || value.isNull() || value.toBool());
+        if (!layerReady())
+            return true;
+    }
     QJsonObject arguments{{QStringLiteral("command"), command}, {QStringLiteral("showUi"), showUi}};
     if (value.isValid())
         arguments.insert(QStringLiteral("value"), QJsonValue::fromVariant(value));

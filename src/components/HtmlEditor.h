@@ -5,6 +5,7 @@
 #include "components/EditorState.h"
 #include "components/ElementHandle.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
@@ -186,6 +187,8 @@ private:
     bool m_showScrollBars = true;
     int m_gridX = 5;
     int m_gridY = 5;
+    // The behaviour switches set so far (identifier -> on), for every page this editor loads.
+    QHash<QString, bool> m_behaviour;
     QStringList m_menuTexts;
     QList<int> m_menuStates;
 };

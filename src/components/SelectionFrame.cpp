@@ -5,8 +5,15 @@
 namespace tesmyr {
 
 namespace {
-constexpr int handle = 6;
+
+QRect handleAround(const QPoint &centre)
+{
+    constexpr int half = SelectionFrame::handleSize / 2;
+    // A 1-pixel pen draws one pixel beyond the rectangle's size.
+    return QRect(centre - QPoint(half, half), QSize(SelectionFrame::handleSize - 1, SelectionFrame::handleSize - 1));
 }
+
+} // namespace
 
 SelectionFrame::SelectionFrame(QWidget *parent) : QWidget(parent)
 {
@@ -17,9 +24,22 @@ SelectionFrame::SelectionFrame(QWidget *parent) : QWidget(parent)
     hide();
 }
 
-void SelectionFrame::showAround(const QRect &rect)
+void SelectionFrame::showAround(const QList<QRect> &rects)
 {
-    setGeometry(rect.adjusted(-handle / 2, -handle / 2, handle / 2, handle / 2));
+    if (rects.isEmpty()) {
+        hide();
+        return;
+    }
+    QRect area;
+    for (const QRect &rect : rects)
+        area |= rect;
+    constexpr int half = handleSize / 2;
+    area.adjust(-half, -half, half, half);
+    m_rects.clear();
+    for (const QRect &rect : rects)
+        m_rects.append(rect.translated(-area.topLeft()));
+    setGeometry(area);
+    update();
     show();
     raise();
 }
@@ -27,16 +47,26 @@ void SelectionFrame::showAround(const QRect &rect)
 void SelectionFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect box = rect().adjusted(handle / 2, handle / 2, -handle / 2 - 1, -handle / 2 - 1);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
-    painter.drawRect(box);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::white);
-    const QList<QPoint> corners = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight(),
-                                   QPoint(box.center().x(), box.top()), QPoint(box.center().x(), box.bottom()),
-                                   QPoint(box.left(), box.center().y()), QPoint(box.right(), box.center().y())};
-    for (const QPoint &corner : corners)
-        painter.drawRect(QRect(corner - QPoint(handle / 2, handle / 2), QSize(handle - 1, handle - 1)));
+    for (int i = 0; i < m_rects.size(); ++i) {
+        const QRect &box = m_rects.at(i);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        // The primary selection's handles are white, the others' take the highlight colour.
+        painter.setPen(Qt::black);
+        painter.setBrush(i == 0 ? QBrush(Qt::white) : QBrush(palette().color(QPalette::Highlight)));
+        const QPoint centre = box.center();
+        const QList<QPoint> handles = {box.topLeft(),
+                                       box.topRight(),
+                                       box.bottomLeft(),
+                                       box.bottomRight(),
+                                       QPoint(centre.x(), box.top()),
+                                       QPoint(centre.x(), box.bottom()),
+                                       QPoint(box.left(), centre.y()),
+                                       QPoint(box.right(), centre.y())};
+        for (const QPoint &handle : handles)
+            painter.drawRect(handleAround(handle));
+    }
 }
 
 } // namespace tesmyr

@@ -121,9 +121,10 @@ function backgroundOf(el) {
 
 function deleteSelection() {
     if (editor.control) {
-        const el = editor.control;
+        const els = editor.controls;
         editor.setControl(null);
-        el.remove();
+        for (const el of els)
+            el.remove();
         return true;
     }
     return docExec('delete');

@@ -38,7 +38,10 @@ const POINTER_TOOLS = [positionTool, cellRangeTool];
 const editor = {
     bridge: null,
     history: new EditHistory(),
-    control: null,
+    // The selected controls; the first is the one a single selection would be (its node is
+    // the document's selection), the others come with the multiple selection. Replaced, never
+    // changed in place once the state has seen it: the state's key holds it.
+    controls: [],
     options: { browseMode: false, showBorders: false, showDetails: false, snapToGrid: false, gridX: 5, gridY: 5 },
     behaviour: {},
     lastState: {},
@@ -52,6 +55,9 @@ const editor = {
     pointerTool: null,
     // One more whenever a tool changed what it shows without moving the selection.
     toolMarks: 0,
+
+    get control() { return this.controls[0] || null; },
+    set control(el) { this.controls = el ? [el] : []; },
 
     setControl(el) {
         this.control = el || null;
@@ -77,8 +83,7 @@ const editor = {
     },
 
     afterHistory(step) {
-        if (this.control && !document.contains(this.control))
-            this.control = null;
+        this.controls = this.controls.filter((el) => document.contains(el));
         const last = step[step.length - 1];
         const node = last && last.target;
         if (node && document.body && document.body.contains(node)) {
@@ -106,7 +111,7 @@ const editor = {
     collectState() {
         const ctx = stateContext();
         const s = { seq: ++this.seq, selectionType: 'None', status: {}, page: {}, fontName: '', fontSize: 0,
-            blockFormat: '', controlRect: null, canUndo: ctx.canUndo, canRedo: ctx.canRedo,
+            blockFormat: '', controlRects: [], canUndo: ctx.canUndo, canRedo: ctx.canRedo,
             pristine: this.history.changes.pristine(this.history),
             version: this.history.version, blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
             details: this.options.showDetails ? detailMarkers() : [] };
@@ -120,10 +125,8 @@ const editor = {
         }
         for (const [identifier, entry] of Object.entries(PAGE_COMMANDS))
             s.page[identifier] = entry.state(ctx, identifier);
-        if (ctx.control) {
-            const r = this.control.getBoundingClientRect();
-            s.controlRect = { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
-        }
+        if (ctx.control)
+            s.controlRects = this.controls.map(frameRect);
         for (const tool of POINTER_TOOLS)
             tool.state(s, ctx);
         if (ctx.text) {
@@ -140,7 +143,7 @@ const editor = {
     stateKey() {
         const sel = document.getSelection();
         const h = this.history;
-        return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.control,
+        return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.controls,
             h.undoStack.length, h.redoStack.length, h.pending.length, h.version, this.edits, this.options.browseMode,
             window.scrollX, window.scrollY, this.options.showDetails, this.toolMarks];
     },
@@ -307,7 +310,17 @@ function installEvents() {
             changed();
             return;
         }
-        if (editor.control && !mod && e.key.length > 1 && e.key !== 'Delete' && e.key !== 'Backspace') {
+        // The page's own deletion would take only the selection's node, the first control.
+        if (editor.controls.length > 1 && !mod && (e.key === 'Delete' || e.key === 'Backspace')) {
+            e.preventDefault();
+            deleteSelection();
+            editor.history.commit('command');
+            changed();
+            return;
+        }
+        // A modifier alone keeps the selection: Shift is held down to add to it.
+        if (editor.control && !mod && e.key.length > 1 && e.key !== 'Delete' && e.key !== 'Backspace' &&
+            !e.getModifierState(e.key)) {
             editor.control = null;
         }
     }, true);
@@ -324,10 +337,18 @@ function installEvents() {
                 return;
             }
         }
-        const picked = controlTarget(e.target) || positionedEdgeTarget(e.target, e.clientX, e.clientY);
+        // With a control selected, Shift or Ctrl adds a control or a positioned block, wherever
+        // it is clicked, to the selection (or takes it out).
+        const adding = editor.behaviour.multipleSelection && editor.control && (e.shiftKey || e.ctrlKey || e.metaKey);
+        const target = pressTarget(e);
+        const picked = controlTarget(target) ||
+            (adding ? positionedAncestor(target) : positionedEdgeTarget(target, e.clientX, e.clientY));
         if (picked) {
             e.preventDefault();
-            editor.setControl(picked);
+            if (adding)
+                toggleControl(picked);
+            else
+                editor.setControl(picked);
         } else {
             editor.control = null;
         }

@@ -333,6 +333,19 @@ class EditHistory {
         return true;
     }
 
+    // Where the changes stand now, for dropSince.
+    mark() {
+        this.collect(this.observer.takeRecords());
+        return this.pending.length;
+    }
+
+    // Forgets the changes made since `mark`, for when they came to nothing: the page is as it
+    // was then, and no undo step should take back what is not there.
+    dropSince(mark) {
+        this.collect(this.observer.takeRecords());
+        this.pending.length = Math.min(this.pending.length, mark);
+    }
+
     canUndo() { return this.undoStack.length > 0 || this.pending.length > 0; }
     canRedo() { return this.redoStack.length > 0; }
 

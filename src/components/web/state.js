@@ -269,8 +269,8 @@ function formatFacts(range) {
 // What every status rule looks at, worked out once per question. Formats cost a walk over the
 // selected text, so they are worked out only when a rule reads them.
 function stateContext() {
-    if (editor.control && !document.contains(editor.control))
-        editor.control = null;
+    if (editor.controls.some((el) => !document.contains(el)))
+        editor.controls = editor.controls.filter((el) => document.contains(el));
     const range = selectionRange();
     const inBody = insideBody(range);
     const browsing = editor.options.browseMode;
