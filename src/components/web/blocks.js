@@ -329,3 +329,64 @@ function setCaretPlace(place) {
         el.scrollIntoView({ block: 'nearest' });
     return true;
 }
+
+// Elements whose content is text only (phrasing content): a block cannot go inside them.
+const PHRASING_ONLY = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'A', 'ABBR', 'B', 'BDI', 'BDO',
+    'BIG', 'CITE', 'CODE', 'DFN', 'EM', 'FONT', 'I', 'KBD', 'LABEL', 'MARK', 'NOBR', 'Q', 'S', 'SAMP', 'SMALL',
+    'SPAN', 'STRIKE', 'STRONG', 'SUB', 'SUP', 'TT', 'U', 'VAR']);
+
+const BLOCK_TAGS = new Set(['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'CENTER', 'DETAILS', 'DIR', 'DIV', 'DL',
+    'FIELDSET', 'FIGURE', 'FOOTER', 'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HR', 'LISTING', 'MAIN',
+    'MENU', 'NAV', 'OL', 'P', 'PRE', 'SECTION', 'TABLE', 'UL', 'XMP']);
+
+function isBlock(node) { return node.nodeType === Node.ELEMENT_NODE && BLOCK_TAGS.has(node.tagName); }
+
+// A half left by a split that holds nothing a reader would see.
+function emptyHalf(el) {
+    return !el.textContent && !el.querySelector('img, input, select, textarea, button, iframe, object, embed, br');
+}
+
+// Makes room for a block at a caret: the paragraph (and the inline elements) around the caret
+// is split there, so the block can stand between the two halves instead of inside text, where
+// the markup would not be valid. A half with nothing in it goes. Gives the collapsed range
+// where the block belongs.
+function roomForBlock(range) {
+    let outer = null;
+    for (let e = elementOf(range.startContainer); e && e !== document.body && PHRASING_ONLY.has(e.tagName); e = e.parentElement)
+        outer = e;
+    if (!outer)
+        return range;
+    const tail = document.createRange();
+    tail.setStart(range.startContainer, range.startOffset);
+    tail.setEnd(outer, outer.childNodes.length);
+    const rest = tail.extractContents();
+    const after = outer.cloneNode(false);
+    // Two elements may not share an id; the first half keeps it.
+    after.removeAttribute('id');
+    after.appendChild(rest);
+    outer.after(after);
+    const place = document.createRange();
+    place.setStartAfter(outer);
+    if (emptyHalf(after))
+        after.remove();
+    if (emptyHalf(outer)) {
+        place.setStartBefore(outer);
+        outer.remove();
+    }
+    place.collapse(true);
+    return place;
+}
+
+// Puts a fragment in place of the range's content; blocks in it first split the paragraph
+// they would land in, and stand on lines of their own. The caret ends after what came in.
+function insertContent(range, fragment) {
+    const blocks = Array.from(fragment.childNodes).filter(isBlock);
+    if (!blocks.length) {
+        insertFragment(range, fragment);
+        return;
+    }
+    range.deleteContents();
+    insertFragment(roomForBlock(range), fragment);
+    // Only the new blocks' own edges: the neighbours' markup keeps its layout.
+    keepingSelection(() => layOut(blocks));
+}

@@ -189,7 +189,7 @@ function pasteHtml(html) {
     if (editor.control || editor.options.browseMode)
         return false;
     const range = editableRange();
-    insertFragment(range, range.createContextualFragment(html));
+    insertContent(range, range.createContextualFragment(html));
     return true;
 }
 
