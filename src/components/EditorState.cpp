@@ -11,6 +11,12 @@ namespace {
 
 QString key(const char *name) { return QString::fromLatin1(name); }
 
+QRect rectOf(const QJsonObject &json)
+{
+    return QRect(json.value(key("x")).toInt(), json.value(key("y")).toInt(), json.value(key("w")).toInt(),
+                 json.value(key("h")).toInt());
+}
+
 } // namespace
 
 EditorState EditorState::fromJson(const QJsonObject &json)
@@ -46,8 +52,9 @@ EditorState EditorState::fromJson(const QJsonObject &json)
                                                            : NoSelection;
     const QJsonObject control = json.value(key("controlRect")).toObject();
     if (!control.isEmpty())
-        state.controlRect = QRect(control.value(key("x")).toInt(), control.value(key("y")).toInt(),
-                                  control.value(key("w")).toInt(), control.value(key("h")).toInt());
+        state.controlRect = rectOf(control);
+    for (const QJsonValue &cell : json.value(key("cellRects")).toArray())
+        state.cellRects.append(rectOf(cell.toObject()));
 
     for (const QJsonValue &value : json.value(key("details")).toArray()) {
         const QJsonObject marker = value.toObject();

@@ -55,6 +55,8 @@ struct EditorState
     SelectionType selectionType = NoSelection;
     // The selected control in view coordinates, when a control is selected.
     std::optional<QRect> controlRect;
+    // The cells of a selected cell range in view coordinates; none without a range.
+    QList<QRect> cellRects;
     QList<DetailMarker> details;
     bool canUndo = false;
     bool canRedo = false;
