@@ -15,7 +15,7 @@ CellRangeOverlay::CellRangeOverlay(QWidget *parent) : QWidget(parent)
 
 void CellRangeOverlay::setCells(const QList<QRect> &cells)
 {
-    if (cells == m_cells && isVisible() == !cells.isEmpty())
+    if (cells == m_cells)
         return;
     m_cells = cells;
     setVisible(!cells.isEmpty());

@@ -4,7 +4,9 @@
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
+#include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QSignalSpy>
 
@@ -248,6 +250,10 @@ private slots:
             << t3 << "b2" << QList<int>{1, 1, 2, 2} << int(C::MergeCells)
             << table(row({"a1", "b1", "c1"}) + "<tr><td>a2</td><td rowspan=\"2\" colspan=\"2\">b2<br>c2<br>b3<br>c3</td></tr>" +
                      row({"a3"}));
+        QTest::newRow("merge: a range grows over the spans it touches")
+            << table("<tr><td>a1</td><td rowspan=\"2\">b1</td><td>c1</td></tr>" + row({"a2", "c2"})) << "a1"
+            << QList<int>{0, 0, 0, 2} << int(C::MergeCells)
+            << table("<tr><td rowspan=\"2\" colspan=\"3\">a1<br>b1<br>c1<br>a2<br>c2</td></tr><tr></tr>");
         QTest::newRow("merge: empty cells add nothing")
             << table("<tr>" + nbsp + "<td>b1</td>" + nbsp + "<td>d1</td></tr>") << "b1" << QList<int>{0, 0, 0, 3}
             << int(C::MergeCells) << table("<tr><td colspan=\"4\">b1<br>d1</td></tr>");
@@ -385,10 +391,10 @@ private slots:
         load("<p>out</p><table><caption>cap</caption><tbody><tr><td>a1</td><td rowspan=\"2\">b1</td></tr>" + row({"a2"}) +
              row({"a3", "b3"}) + row({"a4"}) + "</tbody><tfoot>" + row({"a5", "b5"}) + "</tfoot></table>");
         select(word, range);
+        const auto editing = qScopeGuard([this] { m_editor->setBrowseMode(false); });
         m_editor->setBrowseMode(browse);
         for (int i = 0; i < codes.size(); ++i)
             QTRY_COMPARE(m_editor->queryStatus(codes.at(i)), statuses.at(i));
-        m_editor->setBrowseMode(false);
     }
 
     // A new table from the editor's parameter: on lines of its own, indented; attributes only
@@ -411,6 +417,8 @@ private slots:
         QTest::newRow("in place of selected text")
             << "<p>one</p><p>two</p>" << 3 << 6 << plain.toVariant()
             << "<p>one</p>\n<table border=\"1\">\n" + cells2x2 + "</table>";
+        QTest::newRow("no parameter: the defaults")
+            << "<p>hello</p>" << 5 << 5 << QVariantMap() << "<p>hello</p>\n<table border=\"1\">\n" + cells2x2 + "</table>";
         QTest::newRow("empty attribute text: the defaults")
             << "<p>hello</p>" << 5 << 5 << QVariantMap{{"numRows", 2}, {"numCols", 2}, {"tableAttrs", ""}}
             << "<p>hello</p>\n<table border=\"1\">\n" + cells2x2 + "</table>";
@@ -482,6 +490,23 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Undo), int(C::Disabled));
     }
 
+    void selectCellsNeedsATableAndCells()
+    {
+        load("<p>out</p>" + table(row({"a1", "b1"}) + row({"a2"})));
+        QVERIFY(m_editor->findText(QStringLiteral("out"), true, true, false));
+        QVERIFY(!m_editor->selectCells(0, 0, 1, 0));
+        QVERIFY(m_editor->findText(QStringLiteral("a1"), true, true, false));
+        QVERIFY(!m_editor->selectCells(0, 0, 1, 1));
+        QVERIFY(!m_editor->selectCells(0, 0, 2, 0));
+        QVERIFY(m_editor->state().cellRects.isEmpty());
+        // One cell is a caret there.
+        QVERIFY(m_editor->selectCells(1, 0, 1, 0));
+        QVERIFY(m_editor->state().cellRects.isEmpty());
+        QCOMPARE(m_editor->selectionType(), QStringLiteral("None"));
+        QVERIFY(m_editor->execCommand(C::DeleteRows).toBool());
+        QCOMPARE(body(), "<p>out</p>" + table(row({"a1", "b1"})));
+    }
+
     // Pressing in one cell and dragging into another selects the rectangle of cells between
     // them, drawn over the view and never into the page; a plain click stays a caret.
     void mouseSelectsCellRange()
@@ -506,6 +531,9 @@ private slots:
         QTRY_COMPARE(m_editor->state().cellRects.size(), 4);
         QTRY_VERIFY(overlay->isVisible());
         QCOMPARE(overlay->geometry(), m_editor->view()->geometry());
+        // Shaded over the cells only.
+        const QImage drawn = overlay->grab().toImage();
+        QVERIFY(drawn.pixelColor(m_editor->state().cellRects.first().center()) != drawn.pixelColor(QPoint(250, 100)));
         QRect covered;
         for (const QRect &rect : m_editor->state().cellRects)
             covered |= rect;
