@@ -37,7 +37,8 @@ public:
     // --- Commands -------------------------------------------------------------------------
     int queryStatus(int code) const;
     // Runs a command on the selection; GET commands return their value (font name, size,
-    // block format, colour text, the list of block format names).
+    // block format, colour text, the list of block format names). InsertTable takes an
+    // InsertTableParam::toVariant(); what it leaves out or empty is the parameter's default.
     QVariant execCommand(int code, int option = EditCommand::DontPromptUser, const QVariant &argument = {});
 
     // --- The page -------------------------------------------------------------------------
