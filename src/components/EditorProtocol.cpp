@@ -35,6 +35,7 @@ const QList<OperationRow> &operations()
         {Op::CaretPlace, "caretPlace", Effect::None},
         {Op::SetCaretPlace, "setCaretPlace", Effect::State},
         {Op::SelectText, "selectText", Effect::State},
+        {Op::SelectCells, "selectCells", Effect::State},
         {Op::Find, "find", Effect::State},
         {Op::LinkAtSelection, "linkAtSelection", Effect::None},
         {Op::SelectedText, "selectedText", Effect::None},

@@ -33,6 +33,7 @@ enum class EditorOperation {
     CaretPlace,
     SetCaretPlace,
     SelectText,
+    SelectCells,
     Find,
     LinkAtSelection,
     SelectedText,

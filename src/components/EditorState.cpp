@@ -11,6 +11,12 @@ namespace {
 
 QString key(const char *name) { return QString::fromLatin1(name); }
 
+QRect rectOf(const QJsonObject &json)
+{
+    return QRect(json.value(key("x")).toInt(), json.value(key("y")).toInt(), json.value(key("w")).toInt(),
+                 json.value(key("h")).toInt());
+}
+
 } // namespace
 
 EditorState EditorState::fromJson(const QJsonObject &json)
@@ -44,14 +50,12 @@ EditorState EditorState::fromJson(const QJsonObject &json)
     state.selectionType = type == QLatin1String("Control") ? ControlSelection
                           : type == QLatin1String("Text")  ? TextSelection
                                                            : NoSelection;
-    const auto rectOf = [](const QJsonObject &r) {
-        return QRect(r.value(key("x")).toInt(), r.value(key("y")).toInt(), r.value(key("w")).toInt(),
-                     r.value(key("h")).toInt());
-    };
     for (const QJsonValue &value : json.value(key("controlRects")).toArray())
         state.controlRects.append(rectOf(value.toObject()));
     if (!state.controlRects.isEmpty())
         state.controlRect = state.controlRects.first();
+    for (const QJsonValue &cell : json.value(key("cellRects")).toArray())
+        state.cellRects.append(rectOf(cell.toObject()));
 
     for (const QJsonValue &value : json.value(key("details")).toArray()) {
         const QJsonObject marker = value.toObject();

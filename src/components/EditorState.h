@@ -57,6 +57,8 @@ struct EditorState
     QList<QRect> controlRects;
     // The first of them, when a control is selected.
     std::optional<QRect> controlRect;
+    // The cells of a selected cell range in view coordinates; none without a range.
+    QList<QRect> cellRects;
     QList<DetailMarker> details;
     bool canUndo = false;
     bool canRedo = false;

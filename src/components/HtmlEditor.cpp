@@ -1,10 +1,12 @@
 #include "components/HtmlEditor.h"
 
+#include "components/CellRangeOverlay.h"
 #include "components/DetailsOverlay.h"
 #include "components/EditorBridge.h"
 #include "components/EditorDialogs.h"
 #include "components/EditorPage.h"
 #include "components/EditorProfile.h"
+#include "components/InsertTableParam.h"
 #include "components/PageStore.h"
 #include "components/SelectionFrame.h"
 
@@ -35,6 +37,17 @@ int nextEditorNumber()
 {
     static int counter = 0;
     return ++counter;
+}
+
+// An insert-table argument with the editor's defaults where it gives no value or an empty one.
+QVariantMap completeTableParam(const QVariant &argument)
+{
+    QVariantMap complete = InsertTableParam().toVariant();
+    const QVariantMap given = argument.toMap();
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        if (complete.contains(it.key()) && it.value().isValid() && !it.value().toString().isEmpty())
+            complete.insert(it.key(), it.value());
+    return complete;
 }
 
 // Commands whose status the editor knows better than the page.
@@ -68,6 +81,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_view);
     m_frame = new SelectionFrame(this);
     m_details = new DetailsOverlay(this);
+    m_cellRange = new CellRangeOverlay(this);
 
     // Notifications from the page reach their handlers after the web channel has finished
     // delivering them, so a handler may ask the page something and wait for the answer.
@@ -136,6 +150,7 @@ void HtmlEditor::loadPage(const QUrl &url)
     m_layer->setLayerReady(false);
     m_loadFailed = false;
     m_frame->hide();
+    m_cellRange->setCells({});
     m_page->allowNavigation(url);
     m_page->load(url);
 }
@@ -233,6 +248,8 @@ void HtmlEditor::acceptState(const QJsonObject &json)
     m_contentVersion = m_state.version;
     m_details->setGeometry(m_view->geometry());
     m_details->setMarkers(m_browseMode ? QList<DetailMarker>() : m_state.details);
+    m_cellRange->setGeometry(m_view->geometry());
+    m_cellRange->setCells(m_browseMode ? QList<QRect>() : m_state.cellRects);
     QList<QRect> frames;
     if (!m_browseMode)
         for (const QRect &rect : std::as_const(m_state.controlRects))
@@ -278,7 +295,9 @@ QVariant HtmlEditor::execCommand(int code, int option, const QVariant &argument)
         break;
     }
     QJsonObject arguments{{QStringLiteral("code"), code}};
-    if (argument.isValid())
+    if (code == EditCommand::InsertTable)
+        arguments.insert(QStringLiteral("argument"), QJsonValue::fromVariant(completeTableParam(argument)));
+    else if (argument.isValid())
         arguments.insert(QStringLiteral("argument"), QJsonValue::fromVariant(argument));
     return call(EditorOperation::Exec, arguments).value.toVariant();
 }
@@ -302,8 +321,10 @@ void HtmlEditor::applyViewOptions()
 void HtmlEditor::setBrowseMode(bool on)
 {
     m_browseMode = on;
-    if (on)
+    if (on) {
         m_frame->hide();
+        m_cellRange->setCells({});
+    }
     applyViewOptions();
 }
 
@@ -480,6 +501,13 @@ bool HtmlEditor::selectText(int start, int end)
 {
     return callSucceeds(EditorOperation::SelectText,
                         QJsonObject{{QStringLiteral("start"), start}, {QStringLiteral("end"), end}});
+}
+
+bool HtmlEditor::selectCells(int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    return callSucceeds(EditorOperation::SelectCells,
+                        QJsonObject{{QStringLiteral("fromRow"), fromRow}, {QStringLiteral("fromColumn"), fromColumn},
+                                    {QStringLiteral("toRow"), toRow}, {QStringLiteral("toColumn"), toColumn}});
 }
 
 // The page commands of the protocol table come with every state push, so asking about them

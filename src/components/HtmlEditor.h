@@ -21,6 +21,7 @@ class QWebEngineView;
 namespace tesmyr {
 
 class EditorPage;
+class CellRangeOverlay;
 class DetailsOverlay;
 class SelectionFrame;
 
@@ -37,7 +38,8 @@ public:
     // --- Commands -------------------------------------------------------------------------
     int queryStatus(int code) const;
     // Runs a command on the selection; GET commands return their value (font name, size,
-    // block format, colour text, the list of block format names).
+    // block format, colour text, the list of block format names). InsertTable takes an
+    // InsertTableParam::toVariant(); what it leaves out or empty is the parameter's default.
     QVariant execCommand(int code, int option = EditCommand::DontPromptUser, const QVariant &argument = {});
 
     // --- The page -------------------------------------------------------------------------
@@ -122,6 +124,11 @@ public:
     bool setCaretPlace(const QJsonObject &place);
     // Selects the page text from character `start` to `end`, counted as caretOffset counts.
     bool selectText(int start, int end);
+    // Selects the cell range of the table at the selection (the innermost one around its start)
+    // from the cell at one slot of the table's grid to the cell at another, rows and columns
+    // counted from 0 as the table's spans lay the cells out; table commands then act on it.
+    // One cell puts the caret into it. False without a table there or a cell at both slots.
+    bool selectCells(int fromRow, int fromColumn, int toRow, int toColumn);
     // Finds the next match from the selection on and selects it; false when there is none.
     bool findText(const QString &text, bool matchCase, bool wholeWord, bool backwards);
     // The link around the selection start: {href, target, title}, or empty.
@@ -172,6 +179,7 @@ private:
     EditorChannel *m_layer = nullptr;
     SelectionFrame *m_frame = nullptr;
     DetailsOverlay *m_details = nullptr;
+    CellRangeOverlay *m_cellRange = nullptr;
     QString m_host;
     QString m_documentFile;
     QUrl m_pageUrl;

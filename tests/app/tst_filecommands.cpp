@@ -288,6 +288,13 @@ private slots:
                                                     << "<li>Rain" << "jacket</li>";
         QTest::newRow("paste a line break, XHTML") << "xhtml-prologue.xhtml" << "paste" << "lighthouse"
                                                    << "<li><a id=\"one\"/>" << "keeper</li>";
+        // A table command changes its table only; rows around the change keep their bytes.
+        QTest::newRow("insert a row, cells without end tags") << "tables.html" << "insertrow" << "School"
+                                                               << "no stops" << "<td>08:05";
+        QTest::newRow("delete a row, cells without end tags") << "tables.html" << "deleterow" << "School"
+                                                               << "</em>\n<tr>" << "<tr><td colspan";
+        QTest::newRow("insert a column, upper-case table") << "html4-strict-uppercase.htm" << "insertcolumn" << "Junior"
+                                                           << "<TR>" << "</TABLE>";
     }
 
     void editsChangeOnlyTheirElement()
@@ -331,6 +338,12 @@ private slots:
             if (edit == "typeenter")
                 QTest::keyClicks(keys, "New");
             QTRY_VERIFY(registry()->document(2)->isModified());
+        } else if (edit == "insertrow") {
+            QVERIFY(html->execCommand(EditCommand::InsertRow).toBool());
+        } else if (edit == "deleterow") {
+            QVERIFY(html->execCommand(EditCommand::DeleteRows).toBool());
+        } else if (edit == "insertcolumn") {
+            QVERIFY(html->execCommand(EditCommand::InsertCol).toBool());
         } else if (edit == "paste") {
             QVERIFY(html->pasteHtml("<b>Warm</b><br>coat"));
         } else if (edit == "attribute") {

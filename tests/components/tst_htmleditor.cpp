@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("undo with nothing done") << mixed << 0 << 0 << int(C::Undo) << int(C::Disabled);
         QTest::newRow("cut needs a selection") << mixed << 2 << 2 << int(C::Cut) << int(C::Disabled);
         QTest::newRow("cut with a selection") << mixed << 0 << 2 << int(C::Cut) << int(C::Enabled);
-        QTest::newRow("tables not yet") << mixed << 0 << 0 << int(C::InsertRow) << int(C::Disabled);
+        QTest::newRow("row commands outside a table") << mixed << 0 << 0 << int(C::InsertRow) << int(C::Disabled);
     }
 
     void statuses()

@@ -136,6 +136,7 @@ function deleteSelection() {
 function command(parts) {
     const enabled = parts.enabled;
     return {
+        reads: !!parts.read,
         status(ctx) {
             if (!enabled(ctx))
                 return ST.Disabled;
@@ -221,7 +222,11 @@ function runCommand(code, arg) {
     const entry = commandsByCode.get(code);
     if (!entry)
         throw new Error('no command with code ' + code);
-    return entry.run(arg, stateContext());
+    const result = entry.run(arg, stateContext());
+    // A selected cell range is what a command acts on; after one it has done its part.
+    if (!entry.reads)
+        cellRange.clear();
+    return result;
 }
 
 // A page command of the page's own execCommand. In editable text its state is our own

@@ -202,6 +202,7 @@ const REQUESTS = {
     caretPlace: () => caretPlace(),
     setCaretPlace: (a) => setCaretPlace(a),
     selectText: (a) => selectText(a.start, a.end),
+    selectCells: (a) => selectCells(a),
     queryCommandEnabled: (a) => queryPageCommand(a.command).enabled,
     queryCommandValue: (a) => queryPageCommand(a.command).value,
     pageExecCommand: (a) => pageExecCommand(a.command, a.value),
