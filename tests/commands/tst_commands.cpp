@@ -65,6 +65,23 @@ private:
 
 private slots:
     // The menu's layout from the statuses, and what each index runs, for the four shapes.
+    // The layout follows the page under the mouse, and a choice runs on that page.
+    void contextMenuRunsOnItsEditor()
+    {
+        start();
+        load(editor(), "<html><head></head><body style=\"margin:0\"><div id=\"box\" style=\"position: absolute; "
+                       "left: 20px; top: 20px; width: 100px; height: 60px\">text</div></body></html>");
+        QTest::mouseClick(editor()->view()->focusProxy(), Qt::LeftButton, {}, QPoint(21, 50));
+        QTRY_COMPARE(editor()->selectionType(), QStringLiteral("Control"));
+        EditorContextMenu *menu = m_window->contextMenu();
+        menu->show(editor());
+        QCOMPARE(menu->latest().texts.value(8), QStringLiteral("Make 1D"));
+        menu->choose(editor(), 8);
+        QVERIFY(!editor()->documentHtml().contains("absolute"));
+        menu->show(editor());
+        QCOMPARE(menu->latest().texts.value(8), QStringLiteral("Make 2D"));
+    }
+
     void contextMenuLayouts_data()
     {
         QTest::addColumn<QList<int>>("enabledCodes");

@@ -46,9 +46,9 @@ bool RealInput::run(const QStringList &arguments)
 
 bool RealInput::moveTo(QWidget *widget, QPoint at) { return run(pointer(widget, at)); }
 
-bool RealInput::click(QWidget *widget, QPoint at)
+bool RealInput::click(QWidget *widget, QPoint at, int button)
 {
-    return run(pointer(widget, at)) && run({QStringLiteral("click"), QStringLiteral("1")});
+    return run(pointer(widget, at)) && run({QStringLiteral("click"), QString::number(button)});
 }
 
 bool RealInput::drag(QWidget *widget, QPoint from, QPoint to, int steps)

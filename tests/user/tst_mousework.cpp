@@ -11,8 +11,11 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace tesmyr;
@@ -121,6 +124,43 @@ private slots:
         const QString html = bodyOf(editor()->documentHtml());
         QVERIFY2(html.contains(QStringLiteral("colspan=\"2\"")), qPrintable(html));
         QCOMPARE(html.count(QStringLiteral("<td")), 6);
+    }
+
+    // A right click in a table cell shows the editor's menu at the mouse, with the row and
+    // column items; choosing Insert Row adds a row.
+    void contextMenuInATable()
+    {
+        open(QStringLiteral("<table border=\"1\"><tr><td style=\"width:80px;height:40px\">a</td>"
+                            "<td style=\"width:80px\">b</td></tr></table>"));
+        QVERIFY(RealInput::click(page(), QPoint(30, 20)));
+        // The menu runs a loop of its own until a choice; it is read and clicked from inside.
+        QStringList texts;
+        QPoint shownAt;
+        bool chosen = false;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            watch.stop();
+            for (QAction *action : menu->actions())
+                texts << action->text();
+            shownAt = menu->geometry().topLeft();
+            if (menu->actions().size() > 8)
+                chosen = RealInput::click(menu, menu->actionGeometry(menu->actions().at(8)).center());
+            else
+                menu->close();
+        });
+        watch.start();
+        QVERIFY(RealInput::click(page(), QPoint(30, 20), 3));
+        QTRY_VERIFY(!texts.isEmpty());
+        QCOMPARE(texts, (QStringList{"Cut", "Copy", "Paste", "", "Select All", "", "Font...", "", "Insert Row",
+                                     "Insert Column", "", "Delete Row", "Delete Column"}));
+        // Shown where the mouse is.
+        QVERIFY((shownAt - page()->mapToGlobal(QPoint(30, 20))).manhattanLength() < 10);
+        QVERIFY(chosen);
+        QTRY_COMPARE(bodyOf(editor()->documentHtml()).count(QStringLiteral("<tr")), 2);
     }
 };
 
