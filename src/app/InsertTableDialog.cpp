@@ -19,8 +19,8 @@ namespace tesmyr {
 
 namespace {
 
-constexpr int labelLeft = 240;
-constexpr int boxLeft = 1920;
+constexpr int labelLeft = 120;
+constexpr int boxLeft = 2040;
 constexpr int shortBox = 1035;
 constexpr int longBox = 5295;
 constexpr int rowHeight = 285;
@@ -53,11 +53,11 @@ InsertTableDialog::InsertTableDialog(DocumentRegistry *registry, QWidget *parent
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OkCmd"));
     m_ok->setDefault(true);
-    place(m_ok, 4440, 2880, 1215, 375);
+    place(m_ok, 4680, 2880, 1215, 375);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelCmd"));
     m_cancel->setAutoDefault(false);
-    place(m_cancel, 5880, 2880, 1215, 375);
+    place(m_cancel, 6120, 2880, 1215, 375);
     connect(m_ok, &QPushButton::clicked, this, &InsertTableDialog::insert);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -66,6 +66,8 @@ InsertTableDialog::InsertTableDialog(DocumentRegistry *registry, QWidget *parent
     m_tableAttrs->setText(defaultTableAttributes());
     m_cellAttrs->setText(m_param.cellAttrs);
     m_caption->setText(m_param.caption);
+    // A long attribute text shows its start.
+    m_tableAttrs->setCursorPosition(0);
     m_rows->setFocus();
     m_rows->selectAll();
 }
@@ -73,7 +75,7 @@ InsertTableDialog::InsertTableDialog(DocumentRegistry *registry, QWidget *parent
 QLineEdit *InsertTableDialog::addRow(const QString &label, const QString &name, int top, int width)
 {
     auto *caption = new QLabel(label, this);
-    place(caption, labelLeft, top + 30, boxLeft - labelLeft - 60, rowHeight);
+    place(caption, labelLeft, top + 30, boxLeft - labelLeft - 30, rowHeight);
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     place(box, boxLeft, top, width, rowHeight + 30);

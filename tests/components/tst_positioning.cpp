@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::MakeAbsolute), int(C::Latched));
         QVERIFY(C::isEnabled(m_editor->queryStatus(C::SendToBack)));
         const QString absolute = m_editor->documentHtml();
-        QVERIFY(absolute.contains(QStringLiteral("position: absolute")));
+        QVERIFY(absolute.contains(QRegularExpression(QStringLiteral("position:\\s*absolute"))));
         // Selected by its edge now, it shows where it stands: where it stood.
         clickToSelect(QPoint(at.left() + 1, at.center().y()));
         QCOMPARE(*m_editor->state().controlRect, at);
@@ -388,7 +388,7 @@ private slots:
         QFETCH(QPoint, to);
         QFETCH(QRect, expected);
         load(page(QStringLiteral("<div id=\"t\" style=\"position:absolute;left:20px;top:30px;width:100px;"
-                                 "height:60px\">drag me</div><p>text</p>")));
+                                 "height:60px; background : #dfd\">drag me</div><p>text</p>")));
         m_editor->setSnapToGrid(snap);
         m_editor->setSnapToGridX(10);
         m_editor->setSnapToGridY(10);
@@ -404,9 +404,11 @@ private slots:
         QCOMPARE(*m_editor->state().controlRect, expected);
         const QString after = m_editor->documentHtml();
         if (expected.topLeft() != QPoint(20, 30))
-            QVERIFY(after.contains(QStringLiteral("left: %1px; top: %2px").arg(expected.x()).arg(expected.y())));
+            QVERIFY(after.contains(QRegularExpression(QStringLiteral("left:\\s*%1px;\\s*top:\\s*%2px").arg(expected.x()).arg(expected.y()))));
         if (expected.size() != QSize(100, 60))
-            QVERIFY(after.contains(QStringLiteral("width: %1px; height: %2px").arg(expected.width()).arg(expected.height())));
+            QVERIFY(after.contains(QRegularExpression(QStringLiteral("width:\\s*%1px;\\s*height:\\s*%2px").arg(expected.width()).arg(expected.height()))));
+        // What the drag did not change keeps its bytes, the way it was written included.
+        QVERIFY(after.contains(QStringLiteral("height:%1px; background : #dfd\"").arg(expected.height())));
         // All the moves of one drag are one step.
         undoRestores(original);
         m_editor->setSnapToGrid(false);

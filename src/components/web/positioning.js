@@ -59,6 +59,83 @@ function positionTargets(ctx) {
 const positionable = (c) => positionTargets(c).length > 0;
 const allPositioned = (c) => positionTargets(c).length > 0 && positionTargets(c).every(isAbsolute);
 
+// --- The style attribute as text -----------------------------------------------------------
+
+// The declarations of a style attribute's text as written, split at the semicolons that end
+// them (not those inside quotes or parentheses).
+function styleParts(text) {
+    const parts = [];
+    let depth = 0, quote = null, start = 0;
+    for (let i = 0; i < text.length; ++i) {
+        const ch = text[i];
+        if (quote) {
+            if (ch === '\\') ++i;
+            else if (ch === quote) quote = null;
+        } else if (ch === '"' || ch === "'") {
+            quote = ch;
+        } else if (ch === '(') {
+            ++depth;
+        } else if (ch === ')') {
+            depth = Math.max(0, depth - 1);
+        } else if (ch === ';' && !depth) {
+            parts.push(text.slice(start, i));
+            start = i + 1;
+        }
+    }
+    parts.push(text.slice(start));
+    return parts;
+}
+
+const partName = (part) => {
+    const colon = part.indexOf(':');
+    return colon < 0 ? '' : part.slice(0, colon).trim().toLowerCase();
+};
+
+// Sets (or with null removes) one declaration of an element's style attribute by editing its
+// text: the other declarations keep their bytes, where writing through the element's style
+// would write them all again in the engine's own form (a colour "#dfd" coming back as
+// "rgb(221, 255, 221)").
+function writeStyle(el, name, value) {
+    const text = el.getAttribute('style');
+    const parts = text === null ? [] : styleParts(text);
+    const out = [];
+    let found = false;
+    for (const part of parts) {
+        if (partName(part) !== name) {
+            out.push(part);
+            continue;
+        }
+        if (found || value === null)
+            continue;
+        found = true;
+        const colon = part.indexOf(':');
+        const gap = /^\s*/.exec(part.slice(colon + 1))[0];
+        out.push(part.slice(0, colon + 1) + gap + value);
+    }
+    if (!found && value !== null) {
+        // Written as the attribute's other declarations are: the blanks after a semicolon and
+        // after a colon, and before a last semicolon if it ends with one.
+        const named = parts.filter((p) => partName(p));
+        const afterSemicolon = named.length > 1 ? /^\s*/.exec(named[1])[0] : ' ';
+        const afterColon = named.length ? /^\s*/.exec(named[0].slice(named[0].indexOf(':') + 1))[0] : ' ';
+        const declaration = name + ':' + afterColon + value;
+        if (!named.length) {
+            out.length = 0;
+            out.push(declaration);
+        } else {
+            const at = out.length && !out[out.length - 1].trim() ? out.length - 1 : out.length;
+            out.splice(at, 0, afterSemicolon + declaration);
+        }
+    }
+    let result = out.join(';');
+    if (text === null || !/^\s/.test(text))
+        result = result.trimStart();
+    if (!result.trim())
+        el.removeAttribute('style');
+    else if (result !== text)
+        el.setAttribute('style', result);
+}
+
 // --- Flow and absolute position ------------------------------------------------------------
 
 // What making an element absolute wrote, so that making it flow again can give back the very
@@ -100,9 +177,9 @@ function makeAbsolute(els) {
         return { el, box, size: cssSize(box, getComputedStyle(el)), before: el.getAttribute('style') };
     });
     for (const it of items) {
-        it.el.style.position = 'absolute';
-        it.el.style.left = '0px';
-        it.el.style.top = '0px';
+        writeStyle(it.el, 'position', 'absolute');
+        writeStyle(it.el, 'left', '0px');
+        writeStyle(it.el, 'top', '0px');
     }
     // Out of the flow a block shrinks to its content and a percentage size follows another
     // box: whatever changed size gets the size it had.
@@ -110,9 +187,9 @@ function makeAbsolute(els) {
         const now = it.el.getBoundingClientRect();
         const memory = { before: it.before, width: null, height: null };
         if (Math.abs(now.width - it.box.width) >= 0.5)
-            it.el.style.width = memory.width = cssPixels(it.size.w);
+            writeStyle(it.el, 'width', memory.width = cssPixels(it.size.w));
         if (Math.abs(now.height - it.box.height) >= 0.5)
-            it.el.style.height = memory.height = cssPixels(it.size.h);
+            writeStyle(it.el, 'height', memory.height = cssPixels(it.size.h));
         absoluteMemory.set(it.el, memory);
     }
     // At left and top 0 the box stands at its containing block's corner (plus its margins), so
@@ -120,14 +197,14 @@ function makeAbsolute(els) {
     // one moves what is inside it.
     for (const it of items) {
         const origin = it.el.getBoundingClientRect();
-        it.el.style.left = cssPixels(it.box.left - origin.left);
-        it.el.style.top = cssPixels(it.box.top - origin.top);
+        writeStyle(it.el, 'left', cssPixels(it.box.left - origin.left));
+        writeStyle(it.el, 'top', cssPixels(it.box.top - origin.top));
     }
     // A new positioned element comes above the ones already there, as a new one would be drawn.
     for (const it of items) {
         const others = stackPeers(it.el, new Set([it.el])).filter((e) => e !== it.el && zOf(e) >= 0);
         if (others.length)
-            it.el.style.zIndex = String(Math.max(...others.map(zOf)) + 1);
+            writeStyle(it.el, 'z-index', String(Math.max(...others.map(zOf)) + 1));
     }
     return true;
 }
@@ -142,11 +219,11 @@ function makeFlow(els) {
         absoluteMemory.delete(el);
         const s = el.style;
         for (const name of PLACING_PROPERTIES)
-            s.removeProperty(name);
+            writeStyle(el, name, null);
         if (memory && memory.width !== null && s.width === memory.width)
-            s.removeProperty('width');
+            writeStyle(el, 'width', null);
         if (memory && memory.height !== null && s.height === memory.height)
-            s.removeProperty('height');
+            writeStyle(el, 'height', null);
         el.removeAttribute(LOCK_ATTRIBUTE);
         if (memory && memory.before !== null && s.cssText === unplacedDeclarations(memory.before)) {
             el.setAttribute('style', memory.before);
@@ -154,7 +231,7 @@ function makeFlow(els) {
         }
         // A style sheet may position it too.
         if (isAbsolute(el))
-            s.position = 'static';
+            writeStyle(el, 'position', 'static');
         if (!s.length)
             el.removeAttribute('style');
     }
@@ -313,7 +390,7 @@ function restack(els, move) {
         }
         // All read before any is written: a written z-index changes what later reads see.
         for (const [e, value] of writes)
-            e.style.zIndex = String(value);
+            writeStyle(e, 'z-index', String(value));
         changed = changed || writes.length > 0;
     }
     return changed;
@@ -435,12 +512,12 @@ function writePlacement(el, from, to) {
     const s = el.style;
     const set = (name, value) => {
         if (s.getPropertyValue(name) !== value)
-            s.setProperty(name, value);
+            writeStyle(el, name, value);
     };
     // An element held by its right or bottom edge is held by its left or top one from now.
     const drop = (name) => {
         if (s.getPropertyValue(name))
-            s.removeProperty(name);
+            writeStyle(el, name, null);
     };
     if (to.left !== from.left) {
         set('left', cssPixels(to.left));
