@@ -30,7 +30,8 @@ int runApplication(int argc, char **argv)
     prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Settings::applicationName());
-    QApplication::setApplicationDisplayName(QStringLiteral("Tesmyr"));
+    // No display name: the window system would add it to every window title, which already
+    // names the program.
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     StartOptions options;

@@ -119,7 +119,7 @@ QString FileCommands::typedSaveName(const QFileDialog &dialog)
 
 bool FileCommands::ask(const QString &question)
 {
-    QMessageBox box(QMessageBox::Question, Settings::applicationName(), question,
+    QMessageBox box(QMessageBox::Question, Settings::applicationTitle(), question,
                     QMessageBox::Yes | QMessageBox::No, m_window);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -50,7 +50,7 @@ void HelpContents::show(QWidget *owner, const QString &helpFile, const UrlOpener
     else if (!open || !open(QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath())))
         error = QStringLiteral("The help file \"%1\" could not be opened.").arg(shown);
     if (!error.isEmpty())
-        tell(owner, QMessageBox::NoIcon, Settings::applicationName(), error);
+        tell(owner, QMessageBox::NoIcon, Settings::applicationTitle(), error);
 }
 
 QString HelpContents::noHelpText()

@@ -115,7 +115,7 @@ std::optional<int> InsertTableDialog::countOf(const QString &text, int fallback)
 
 void InsertTableDialog::complain(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, Settings::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, Settings::applicationTitle(), text, QMessageBox::Ok, this);
     box.exec();
 }
 

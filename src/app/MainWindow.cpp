@@ -67,7 +67,7 @@ const QStringList &filterPatterns()
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Tesmyr"));
+    setWindowTitle(Settings::applicationTitle());
     setWindowIcon(QIcon(QStringLiteral(":/icons/AppIcon.svg")));
     resize(Twips::toPixelsX(designWidthTwips, this), Twips::toPixelsY(designHeightTwips, this));
 
@@ -464,7 +464,7 @@ void MainWindow::clearToolsPanel() { m_toolsPanel->clearDocumentViews(); }
 
 void MainWindow::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, Settings::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, Settings::applicationTitle(), text, QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -86,7 +86,7 @@ QString OptionsDialog::applyText()
 
 void OptionsDialog::apply()
 {
-    QMessageBox box(QMessageBox::NoIcon, Settings::applicationName(), applyText(),
+    QMessageBox box(QMessageBox::NoIcon, Settings::applicationTitle(), applyText(),
                     QMessageBox::Ok, this);
     box.exec();
 }

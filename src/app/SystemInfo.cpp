@@ -60,7 +60,7 @@ bool SystemInfo::launch(const MessageSink &showMessage)
 bool SystemInfo::launch(QWidget *owner)
 {
     return launch([owner](const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, Settings::applicationName(), text, QMessageBox::Ok,
+        QMessageBox box(QMessageBox::NoIcon, Settings::applicationTitle(), text, QMessageBox::Ok,
                         owner);
         box.exec();
     });

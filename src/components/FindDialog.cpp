@@ -1,5 +1,7 @@
 #include "components/FindDialog.h"
 
+#include "core/Settings.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -96,7 +98,7 @@ void FindDialog::findNext()
         return;
     }
     // Opened without a nested event loop, so searching again stays a matter of one click.
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Vostrel Tesmyr"),
+    auto *box = new QMessageBox(QMessageBox::Information, Settings::applicationTitle(),
                                 notFoundText(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("NotFoundMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -29,6 +29,12 @@ const QString &Settings::applicationName()
     return name;
 }
 
+const QString &Settings::applicationTitle()
+{
+    static const QString title = QStringLiteral("Tesmyr");
+    return title;
+}
+
 const QList<Settings::Key> &Settings::keys()
 {
 #define TESMYR_SETTING_ROW(key, type, defaultText) {#key, Type::type, defaultText},

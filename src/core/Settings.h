@@ -51,7 +51,11 @@ public:
         const char *defaultText;
     };
 
+    // The name the settings store is kept under.
     static const QString &applicationName();
+    // What the user sees as the program's name: the main window's caption and the caption of
+    // every message box.
+    static const QString &applicationTitle();
 
     // Every key the program keeps, in the order the main window reads them.
     static const QList<Key> &keys();

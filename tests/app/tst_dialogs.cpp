@@ -279,7 +279,7 @@ void TestDialogs::aboutSystemInfoButtonReportsUnavailable()
     const QList<CapturedMessage> messages = captureMessages([&] { sysInfo->click(); });
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, QStringLiteral("System Information Is Unavailable At This Time"));
-    QCOMPARE(messages.first().title, QStringLiteral("Vostrel Tesmyr"));
+    QCOMPARE(messages.first().title, QStringLiteral("Tesmyr"));
     QCOMPARE(messages.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(messages.first().parent, &dialog);
     QVERIFY(dialog.isVisible());
@@ -358,7 +358,7 @@ void TestDialogs::optionsApplyShowsMessageAndStaysOpen()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text,
              QStringLiteral("Apply Code goes here to set options w/o closing dialog!"));
-    QCOMPARE(messages.first().title, QStringLiteral("Vostrel Tesmyr"));
+    QCOMPARE(messages.first().title, QStringLiteral("Tesmyr"));
     QCOMPARE(messages.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(dialog.isVisible());
 }
@@ -431,7 +431,7 @@ void TestDialogs::helpContentsWithHelpFile()
         QVERIFY(messages.isEmpty());
     } else {
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().title, QStringLiteral("Vostrel Tesmyr"));
+        QCOMPARE(messages.first().title, QStringLiteral("Tesmyr"));
         QVERIFY2(messages.first().text.contains(messagePart), qPrintable(messages.first().text));
         QVERIFY2(messages.first().text.contains(QDir::toNativeSeparators(helpFile)),
                  qPrintable(messages.first().text));

@@ -703,7 +703,7 @@ private slots:
 
         m_answers << path(target);
         const QString message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(true)); });
-        QVERIFY2(message.startsWith(Settings::applicationName() + "|Could not save \"" +
+        QVERIFY2(message.startsWith(Settings::applicationTitle() + "|Could not save \"" +
                                     path(target) + "\"."),
                  qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
@@ -784,7 +784,7 @@ private slots:
 
         QString question =
             answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); }, QMessageBox::No);
-        QCOMPARE(question, Settings::applicationName() + "|" +
+        QCOMPARE(question, Settings::applicationTitle() + "|" +
                                DocumentFiles::changedOnDiskText(path("page.html")));
         QVERIFY(readFile(path("page.html")).contains("Theirs"));
         QVERIFY(registry()->document(2)->isModified());
@@ -802,7 +802,7 @@ private slots:
         writeAll(path("image.html"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
         MainWindow *w = start();
         const QString message = answerMessage([&] { QVERIFY(!open("image.html")); });
-        QCOMPARE(message, Settings::applicationName() + "|" +
+        QCOMPARE(message, Settings::applicationTitle() + "|" +
                               DocumentFiles::openErrorText(path("image.html"),
                                                           "It holds binary data, not text."));
         QCOMPARE(registry()->count(), 1);
@@ -922,7 +922,7 @@ private slots:
             const auto armed = disk.arm();
             message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); });
         }
-        QCOMPARE(message, Settings::applicationName() + "|" + DocumentFiles::saveErrorText(file, reason));
+        QCOMPARE(message, Settings::applicationTitle() + "|" + DocumentFiles::saveErrorText(file, reason));
         QCOMPARE(readFile(file), original);
         QCOMPARE(window->windowTitle(), file + "*");
         QVERIFY(registry()->document(2)->isModified());

@@ -122,7 +122,7 @@ private slots:
             stayedOpen = dialog->isVisible();
             rowsAfter = dialog->rowsBox()->text();
         }, false);
-        QCOMPARE(messages, QStringList{Settings::applicationName() + QLatin1Char('|') + message});
+        QCOMPARE(messages, QStringList{Settings::applicationTitle() + QLatin1Char('|') + message});
         QVERIFY(stayedOpen);
         QCOMPARE(rowsAfter, rows);
         QCOMPARE(body(), before);
@@ -196,7 +196,7 @@ private slots:
         m_window->registry()->window(1)->close();
         QTRY_COMPARE(m_window->registry()->count(), 0);
         const QString shown = answerMessage([&] { m_window->insertTable(); });
-        QCOMPARE(shown, Settings::applicationName() + QStringLiteral("|No open documents !"));
+        QCOMPARE(shown, Settings::applicationTitle() + QStringLiteral("|No open documents !"));
     }
 };
 

@@ -258,7 +258,7 @@ private slots:
         const QString address = QString("http://127.0.0.1:%1/nothing.html").arg(closedPort());
         d->addressBox()->setEditText(address);
         const QString message = answerMessage([&] { d->openButton()->click(); });
-        QCOMPARE(message, Settings::applicationName() + "|" + OpenUrlDialog::errorText());
+        QCOMPARE(message, Settings::applicationTitle() + "|" + OpenUrlDialog::errorText());
         QVERIFY(d->isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QTRY_VERIFY(d->addressBox()->hasFocus());

@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuToolsOptions")->trigger(); }), QString("frmOptions|Options"));
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuViewOptions")->trigger(); }), QString("frmOptions|Options"));
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuFileSend")->trigger(); }),
-                 QString("Vostrel Tesmyr|Add 'mnuFileSend_Click' code.|%1").arg(int(QMessageBox::NoIcon)));
+                 QString("Tesmyr|Add 'mnuFileSend_Click' code.|%1").arg(int(QMessageBox::NoIcon)));
     }
 
     void exitClosesTheMainWindow()

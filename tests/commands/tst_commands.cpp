@@ -521,7 +521,7 @@ private slots:
         QFETCH(QString, item);
         start();
         QCOMPARE(answerMessage([&] { m_window->mainMenu()->item(item)->trigger(); }),
-                 "Vostrel Tesmyr|Add '" + item + "_Click' code.");
+                 "Tesmyr|Add '" + item + "_Click' code.");
     }
 
     void closeAllClosesEveryDocument()

@@ -134,7 +134,7 @@ private slots:
         QVERIFY(message);
         QVERIFY(message->isVisible());
         QCOMPARE(message->text(), QStringLiteral("The text was not found."));
-        QCOMPARE(message->windowTitle(), QStringLiteral("Vostrel Tesmyr"));
+        QCOMPARE(message->windowTitle(), QStringLiteral("Tesmyr"));
         QVERIFY(dialog.foundAny());
     }
 
