@@ -41,6 +41,7 @@ public:
     // DocumentDialogs
     QString choosePath(PathPurpose purpose, const QString &suggested) override;
     bool ask(const QString &question) override;
+    SaveChoice askToSave(const QString &question) override;
     void tell(const QString &message) override;
     void note(const QString &text) override;
 

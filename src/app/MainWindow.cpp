@@ -21,6 +21,7 @@
 #include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
 #include "documents/DialogPlacement.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "documents/FilesBar.h"
@@ -466,6 +467,14 @@ void MainWindow::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, Settings::applicationTitle(), text, QMessageBox::Ok, this);
     box.exec();
+}
+
+bool MainWindow::mayClose(DocumentWindow *window)
+{
+    // At the program's end every modified document is kept as a recovery copy instead.
+    if (m_closing)
+        return true;
+    return m_fileCommands->documents()->confirmClose(m_registry->documentOf(window));
 }
 
 void MainWindow::showNote(const QString &text)

@@ -104,6 +104,7 @@ public:
     void refreshCommands() override;
     void clearToolsPanel() override;
     void showMessage(const QString &text) override;
+    bool mayClose(DocumentWindow *window) override;
     void showNote(const QString &text) override;
     static QString editorFailureText(const QString &operation, const QString &reason);
     // Rebuilds the HTML tree of the active document.

@@ -17,6 +17,9 @@ public:
     virtual QString choosePath(PathPurpose purpose, const QString &suggested) = 0;
     // A yes-or-no question; true for yes.
     virtual bool ask(const QString &question) = 0;
+    enum class SaveChoice { Save, DontSave, Cancel };
+    // Whether to save the changes of a document that is about to close.
+    virtual SaveChoice askToSave(const QString &question) = 0;
     // A message the user must acknowledge.
     virtual void tell(const QString &message) = 0;
     // A remark that needs no answer (the status bar).

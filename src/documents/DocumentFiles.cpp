@@ -150,6 +150,10 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
         if (chosen.isEmpty())
             return false;
         target = QFileInfo(chosen).absoluteFilePath();
+        // Another file of that name is not the document's to replace unasked.
+        if (target != document->filePath() && QFileInfo(target).isFile() &&
+            !m_dialogs->ask(replaceFileText(target)))
+            return false;
     }
     if (target == document->filePath() && DocumentFile::changedSince(target, document->stamp()) &&
         !m_dialogs->ask(changedOnDiskText(target)))
@@ -232,6 +236,34 @@ void DocumentFiles::reopenRecoveredDocuments()
         m_keeper->adopt(document->number(), entry.id);
         document->setModified(true);
     }
+}
+
+bool DocumentFiles::confirmClose(Document *document)
+{
+    if (!document || !document->isModified())
+        return true;
+    switch (m_dialogs->askToSave(saveChangesText(document->name()))) {
+    case DocumentDialogs::SaveChoice::Save:
+        m_registry->setCurrentDocument(document->number());
+        return saveDocument(false);
+    case DocumentDialogs::SaveChoice::DontSave:
+        // Let go for good: the recovery copy goes with the changes.
+        document->setModified(false);
+        return true;
+    case DocumentDialogs::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+QString DocumentFiles::saveChangesText(const QString &name)
+{
+    return QStringLiteral("Do you want to save the changes you made to \"%1\"?").arg(name);
+}
+
+QString DocumentFiles::replaceFileText(const QString &path)
+{
+    return QStringLiteral("\"%1\" already exists.\nDo you want to replace it?").arg(path);
 }
 
 QString DocumentFiles::openErrorText(const QString &path, const QString &reason)

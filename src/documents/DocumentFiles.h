@@ -41,6 +41,11 @@ public:
     bool saveDocument(bool promptUser);
     // Opens the documents a previous run left unsaved, with their text, marked modified.
     void reopenRecoveredDocuments();
+    // Before the user closes a modified document: saves it, lets its changes go (with its
+    // recovery copy), or keeps it open. True when it may close.
+    bool confirmClose(Document *document);
+    static QString saveChangesText(const QString &name);
+    static QString replaceFileText(const QString &path);
 
     RecoveryKeeper *recoveryKeeper() const { return m_keeper; }
     RecoveryStore *recoveryStore() const { return m_store.get(); }

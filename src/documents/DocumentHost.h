@@ -39,6 +39,9 @@ public:
     // Empties the HTML tree and the tag properties list.
     virtual void clearToolsPanel() = 0;
     virtual void showMessage(const QString &text) = 0;
+    // Whether a document window may close now; the user is asked about unsaved changes when
+    // closing the window is their own doing, not the program's end.
+    virtual bool mayClose(DocumentWindow *window) = 0;
     // A remark that needs no answer, shown in the status bar.
     virtual void showNote(const QString &text) = 0;
 };

@@ -197,7 +197,10 @@ void DocumentWindow::changeEvent(QEvent *event)
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing asks nothing and cannot be refused.
+    if (!m_unloaded && m_host && !m_host->mayClose(this)) {
+        event->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(event);
     event->accept();
     if (!m_unloaded) {

@@ -885,13 +885,63 @@ private slots:
         QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(store->entries().isEmpty());
 
+    }
+
+    // Closing a modified document asks; the answer decides what becomes of the work.
+    void closingAModifiedDocumentAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("fileHasTheWords");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << true << 0;
+        QTest::newRow("don't save") << int(QMessageBox::Discard) << true << false << 0;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false << 1;
+    }
+
+    void closingAModifiedDocumentAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, fileHasTheWords);
+        QFETCH(int, copies);
+        writeAll(path("page.html"), "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
+        start();
+        RecoveryStore *store = files()->documents()->recoveryStore();
+        DocumentWindow *window = open("page.html");
         QVERIFY(window->htmlEditor()->pasteHtml("<p>more words</p>"));
         QTRY_VERIFY(registry()->document(2)->isModified());
-        // Closing asks nothing, and the work is kept at once.
-        window->close();
-        QTRY_COMPARE(registry()->count(), 1);
-        QCOMPARE(store->entries().size(), 1);
-        QVERIFY(store->entries().first().text.contains("more words"));
+        const QString name = registry()->document(2)->name();
+        const QString question = answerMessage([&] { window->close(); }, QMessageBox::StandardButton(answer));
+        QCOMPARE(question, Settings::applicationTitle() + "|" + DocumentFiles::saveChangesText(name));
+        QTRY_COMPARE(registry()->count(), closes ? 1 : 2);
+        QCOMPARE(readFile(path("page.html")).contains("more words"), fileHasTheWords);
+        QCOMPARE(store->entries().size(), copies);
+        if (copies)
+            QVERIFY(store->entries().first().text.contains("more words"));
+        // An unmodified document closes without a question.
+        if (!closes) {
+            QVERIFY(files()->documents()->saveDocument(false));
+            QCOMPARE(answerMessage([&] { window->close(); }), QString());
+            QTRY_COMPARE(registry()->count(), 1);
+        }
+    }
+
+    // Save As onto another existing file asks before replacing it; onto its own file it does not.
+    void saveAsAsksBeforeReplacingAFile()
+    {
+        writeAll(path("page.html"), "<html><head></head><body><p>mine</p></body></html>");
+        writeAll(path("other.html"), "other bytes");
+        start();
+        open("page.html");
+        files()->setPathChooser([&](DocumentDialogs::PathPurpose, const QString &) { return path("other.html"); });
+        QCOMPARE(answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(true)); }, QMessageBox::No),
+                 Settings::applicationTitle() + "|" + DocumentFiles::replaceFileText(path("other.html")));
+        QCOMPARE(readFile(path("other.html")), QByteArray("other bytes"));
+        answerMessage([&] { QVERIFY(files()->documents()->saveDocument(true)); }, QMessageBox::Yes);
+        QVERIFY(readFile(path("other.html")).contains("mine"));
+        // Now it is the document's own file.
+        QCOMPARE(answerMessage([&] { QVERIFY(files()->documents()->saveDocument(true)); }), QString());
     }
 
     // Saving on a disk that runs full: the file keeps every byte, the user hears why, and the
