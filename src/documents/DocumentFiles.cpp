@@ -220,6 +220,7 @@ void DocumentFiles::reopenRecoveredDocuments()
     const QList<RecoveryEntry> entries = m_store->adoptEndedSessions(&unrestored);
     if (!unrestored.isEmpty())
         m_dialogs->tell(unrestored.join(QLatin1Char('\n')));
+    int restored = 0;
     for (RecoveryEntry entry : entries) {
         if (!TextFileCodec::isAvailable(entry.format.encoding)) {
             m_dialogs->note(unknownEncodingText(entry.name, entry.format.encoding));
@@ -233,9 +234,14 @@ void DocumentFiles::reopenRecoveredDocuments()
             continue;
         document->setFile(entry.kind, entry.format, entry.filePath, entry.stamp);
         putText(document, entry.text, viewModeFromText(entry.mode));
+        if (entry.windowState >= 0)
+            window->applyStateNumber(entry.windowState);
         m_keeper->adopt(document->number(), entry.id);
         document->setModified(true);
+        ++restored;
     }
+    if (restored)
+        m_dialogs->note(restoredText(restored));
 }
 
 bool DocumentFiles::confirmClose(Document *document)
@@ -254,6 +260,12 @@ bool DocumentFiles::confirmClose(Document *document)
         break;
     }
     return false;
+}
+
+QString DocumentFiles::restoredText(int count)
+{
+    return count == 1 ? QStringLiteral("1 document with unsaved changes was restored.")
+                      : QStringLiteral("%1 documents with unsaved changes were restored.").arg(count);
 }
 
 QString DocumentFiles::saveChangesText(const QString &name)

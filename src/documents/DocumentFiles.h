@@ -45,6 +45,7 @@ public:
     // recovery copy), or keeps it open. True when it may close.
     bool confirmClose(Document *document);
     static QString saveChangesText(const QString &name);
+    static QString restoredText(int count);
     static QString replaceFileText(const QString &path);
 
     RecoveryKeeper *recoveryKeeper() const { return m_keeper; }

@@ -174,11 +174,11 @@ void DocumentWindow::writeWindowState()
 {
     if (m_host->isHostMinimized())
         return;
-    // Rewriting the same value on every step of a drag would only cost file writes.
+    // Rewriting the same value on every step of a drag would only cost file writes; the
+    // store is compared, not this window's last write, since other windows write it too.
     const int state = stateNumber();
-    if (state == m_writtenState)
+    if (Setting::WindowState.read() == state)
         return;
-    m_writtenState = state;
     Setting::WindowState.write(state);
 }
 

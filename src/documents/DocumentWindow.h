@@ -70,7 +70,6 @@ private:
     SourceEditor *m_source = nullptr;
     std::optional<int> m_number;
     bool m_unloaded = false;
-    int m_writtenState = -1;
     static bool s_editorReady;
 };
 

@@ -98,7 +98,8 @@ bool RecoveryKeeper::writeCopy(int number)
     if (!document || !document->window() || !document->isModified())
         return true;
     Copy &copy = m_copies[number];
-    if (!copy.id.isEmpty() && copy.written == copy.changes)
+    if (!copy.id.isEmpty() && copy.written == copy.changes &&
+        copy.windowState == document->window()->stateNumber())
         return true;
     const quint64 changes = copy.changes;
     const QString text = currentText(document);
@@ -121,6 +122,7 @@ bool RecoveryKeeper::writeCopy(int number)
     entry.filePath = document->filePath();
     entry.kind = document->kind();
     entry.mode = viewModeText(document->view());
+    entry.windowState = document->window()->stateNumber();
     entry.format = document->format();
     entry.stamp = document->stamp();
     entry.text = text;
@@ -139,6 +141,7 @@ bool RecoveryKeeper::writeCopy(int number)
     }
     current.failing = false;
     current.written = changes;
+    current.windowState = entry.windowState;
     if (current.changes != changes && current.timer && !current.timer->isActive())
         current.timer->start();
     return true;

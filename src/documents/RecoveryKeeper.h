@@ -48,6 +48,8 @@ private:
         // Counts the document's changes; the copy holds the state at `written`.
         quint64 changes = 0;
         quint64 written = 0;
+        // The window state the copy holds.
+        int windowState = -1;
         QTimer *timer = nullptr;
         // The last write failed and the user was told.
         bool failing = false;

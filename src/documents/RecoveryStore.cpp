@@ -150,6 +150,7 @@ QString RecoveryStore::write(const RecoveryEntry &entry)
         {QStringLiteral("kind"),
          entry.kind == DocumentKind::Page ? QStringLiteral("page") : QStringLiteral("text")},
         {QStringLiteral("mode"), entry.mode},
+        {QStringLiteral("windowState"), entry.windowState},
         {QStringLiteral("encoding"), QString::fromLatin1(entry.format.encoding)},
         {QStringLiteral("byteOrderMark"), entry.format.byteOrderMark},
         {QStringLiteral("lineEnding"), lineEndingName(entry.format.lineEnding)},
@@ -189,6 +190,7 @@ RecoveryEntry RecoveryStore::readEntry(const QString &path, bool *ok)
                      ? DocumentKind::Text
                      : DocumentKind::Page;
     entry.mode = object.value(QStringLiteral("mode")).toString();
+    entry.windowState = object.value(QStringLiteral("windowState")).toInt(-1);
     entry.format.encoding = object.value(QStringLiteral("encoding")).toString().toLatin1();
     entry.format.byteOrderMark = object.value(QStringLiteral("byteOrderMark")).toBool();
     entry.format.lineEnding = lineEndingOf(object.value(QStringLiteral("lineEnding")).toString());

@@ -20,6 +20,8 @@ struct RecoveryEntry {
     QString filePath;
     DocumentKind kind = DocumentKind::Page;
     QString mode;
+    // The document window's state (0 normal, 1 minimized, 2 maximized); -1 when unknown.
+    int windowState = -1;
     TextFormat format;
     // What the file held when it was last read or written, for the check before saving.
     FileStamp stamp;

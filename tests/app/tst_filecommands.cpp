@@ -917,8 +917,10 @@ private slots:
         QTRY_COMPARE(registry()->count(), closes ? 1 : 2);
         QCOMPARE(readFile(path("page.html")).contains("more words"), fileHasTheWords);
         QCOMPARE(store->entries().size(), copies);
-        if (copies)
+        if (copies) {
             QVERIFY(store->entries().first().text.contains("more words"));
+            QCOMPARE(store->entries().first().windowState, window->stateNumber());
+        }
         // An unmodified document closes without a question.
         if (!closes) {
             QVERIFY(files()->documents()->saveDocument(false));
@@ -1084,7 +1086,10 @@ private slots:
             QVERIFY(opened->htmlEditor()->pasteHtml("<p>unsaved words</p>"));
             QVERIFY(registry()->window(1)->htmlEditor()->pasteHtml("<p>new page words</p>"));
             QTRY_VERIFY(registry()->document(1)->isModified() && registry()->document(2)->isModified());
-            // Closed at once: the copies are written by the close, not by their timers.
+            // The page is left in its source view.
+            m_window->views()->choose(ViewMode::Html);
+            // Closed at once: the copies are written by the close, not by their timers, and no
+            // question holds the end of the program up.
             m_window->close();
             QTRY_COMPARE(registry()->count(), 0);
             return;
@@ -1119,7 +1124,11 @@ private slots:
         QVERIFY(bodyText(registry()->window(page)->htmlEditor()).contains("unsaved words"));
         QVERIFY(bodyText(registry()->window(fresh)->htmlEditor()).contains("new page words"));
         QVERIFY(registry()->document(fresh)->isModified());
-        QCOMPARE(w->registry()->mode(page), ViewMode::Normal);
+        // Each comes back as it was left, and the user hears how many came back.
+        QCOMPARE(w->registry()->mode(page), ViewMode::Html);
+        QVERIFY(registry()->window(page)->sourceEditor()->text().contains("unsaved words"));
+        QVERIFY(registry()->window(page)->isMaximized());
+        QCOMPARE(w->statusBarPanels()->panelText(1), DocumentFiles::restoredText(2));
 
         // Saving puts the work where it belongs and ends its copy.
         registry()->activateTab(registry()->tabIndex(page));

@@ -209,6 +209,14 @@ private slots:
         DocumentWindow *second = w->registry()->loadNewDoc();
         QVERIFY(!second->isMinimized() && !second->isMaximized());
 
+        // A resize writes the window's state, whatever another window wrote meanwhile.
+        first->showNormal();
+        QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
+        second->showMinimized();
+        QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("1"));
+        first->resize(first->size() + QSize(10, 10));
+        QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
+
         // Nothing is written while the main window is minimized.
         second->showNormal();
         QTRY_COMPARE(settingsStore().value("Settings/WindowState").toString(), QString("0"));
