@@ -221,9 +221,11 @@ void DocumentFiles::reopenRecoveredDocuments()
     if (!unrestored.isEmpty())
         m_dialogs->tell(unrestored.join(QLatin1Char('\n')));
     int restored = 0;
+    // One note for all: each would write over the one before it.
+    QStringList notes;
     for (RecoveryEntry entry : entries) {
         if (!TextFileCodec::isAvailable(entry.format.encoding)) {
-            m_dialogs->note(unknownEncodingText(entry.name, entry.format.encoding));
+            notes << unknownEncodingText(entry.name, entry.format.encoding);
             entry.format = utf8Format(entry.format);
         }
         // A page never saved has no name of its own to keep: it comes back as a new page.
@@ -241,7 +243,9 @@ void DocumentFiles::reopenRecoveredDocuments()
         ++restored;
     }
     if (restored)
-        m_dialogs->note(restoredText(restored));
+        notes.prepend(restoredText(restored));
+    if (!notes.isEmpty())
+        m_dialogs->note(notes.join(QLatin1Char(' ')));
 }
 
 bool DocumentFiles::confirmClose(Document *document)

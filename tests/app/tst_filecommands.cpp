@@ -1036,7 +1036,8 @@ private slots:
         QVERIFY(QFileInfo::exists(QDir(files()->documents()->recoveryStore()->damagedPath()).filePath("999999998-1-b-d1.json")));
         QCOMPARE(registry()->count(), 2);
         QCOMPARE(w->statusBarPanels()->panelText(1),
-                 DocumentFiles::unknownEncodingText(path("page.html"), "x-no-such-encoding"));
+                 DocumentFiles::restoredText(1) + " " +
+                     DocumentFiles::unknownEncodingText(path("page.html"), "x-no-such-encoding"));
         registry()->activateTab(registry()->tabIndex(2));
         QTRY_COMPARE(registry()->currentDocument(), 2);
         QVERIFY(files()->documents()->saveDocument(false));
