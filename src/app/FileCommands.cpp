@@ -37,7 +37,8 @@ FileCommands::FileCommands(MainWindow *window) : QObject(window), m_window(windo
         const QString id = QString::fromLatin1(key);
         window->commands()->setHandler(id, [this, id] { runToolbarAction(id); });
     }
-    connect(window->toolsPanel()->fileBrowser(), &FileBrowser::openRequested, this, &FileCommands::openFile);
+    connect(window->toolsPanel()->fileBrowser(), &FileBrowser::openRequested, this,
+            &FileCommands::openFile);
 }
 
 FileCommands::~FileCommands() = default;

@@ -40,19 +40,20 @@ void FileList::setPattern(const QString &pattern)
     refill();
 }
 
-bool FileList::setFileName(const QString &specification)
+bool FileList::setFileName(const QString &typed)
 {
-    const int slash = specification.lastIndexOf(QLatin1Char('/'));
-    const QString name = specification.mid(slash + 1);
+    const int slash = typed.lastIndexOf(QLatin1Char('/'));
+    const QString name = typed.mid(slash + 1);
     if (slash >= 0) {
-        const QString folderPart = slash == 0 ? QStringLiteral("/") : specification.left(slash);
+        const QString folderPart = slash == 0 ? QStringLiteral("/") : typed.left(slash);
         if (!setFolder(QDir(m_folder).absoluteFilePath(folderPart)))
             return false;
     }
     if (isWildcard(name)) {
         setPattern(name);
     } else if (!name.isEmpty()) {
-        const QList<QListWidgetItem *> found = findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const QList<QListWidgetItem *> found =
+            findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (!found.isEmpty())
             setCurrentItem(found.constFirst());
     }

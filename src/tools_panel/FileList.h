@@ -18,10 +18,10 @@ public:
     // False, with the list as it was, for a path that is no readable folder.
     bool setFolder(const QString &path);
     void setPattern(const QString &pattern);
-    // Takes a file name specification as typed: a folder part moves the list's folder (false,
+    // Takes a file name as typed: a folder part moves the list's folder (false,
     // and nothing changes, when it names no folder), a name with wild cards becomes the
     // pattern, and a plain name selects that file when it is listed.
-    bool setFileName(const QString &specification);
+    bool setFileName(const QString &typed);
 
     // The selected file's name; empty when none is selected.
     QString selectedName() const;

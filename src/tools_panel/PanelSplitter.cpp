@@ -18,7 +18,10 @@ struct Edges
 {
     int left, top, right, bottom;
 
-    explicit Edges(const QRect &r) : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height()) {}
+    explicit Edges(const QRect &r)
+        : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height())
+    {
+    }
     QRect rect() const { return QRect(left, top, right - left, bottom - top); }
     int &moving(int edge)
     {
@@ -159,7 +162,8 @@ void PanelSplitter::attach(ToolsPanel *panel)
     if (!isDocked(m_alignMode))
         return;
     m_grip = new SplitGrip(this, panel);
-    m_grip->setCursor(m_alignMode == Top || m_alignMode == Bottom ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    const bool across = m_alignMode == Top || m_alignMode == Bottom;
+    m_grip->setCursor(across ? Qt::SizeVerCursor : Qt::SizeHorCursor);
     placeGrip();
     m_grip->show();
 }

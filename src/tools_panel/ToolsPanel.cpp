@@ -53,10 +53,12 @@ ToolsPanel::ToolsPanel(QWidget *parent) : QDockWidget(parent)
 
     m_tabs = new QTabWidget(m_surface);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->addTab(pageFor(buildFilesTab()), QIcon(QStringLiteral(":/icons/TabFiles.svg")), QStringLiteral(" "));
+    m_tabs->addTab(pageFor(buildFilesTab()), QIcon(QStringLiteral(":/icons/TabFiles.svg")),
+                   QStringLiteral(" "));
     m_tabs->addTab(pageFor(buildPropertiesTab()), QIcon(QStringLiteral(":/icons/TabProperties.svg")),
                    QStringLiteral(" "));
-    m_tabs->addTab(pageFor(buildTreeTab()), QIcon(QStringLiteral(":/icons/TabTree.svg")), QStringLiteral(" "));
+    m_tabs->addTab(pageFor(buildTreeTab()), QIcon(QStringLiteral(":/icons/TabTree.svg")),
+                   QStringLiteral(" "));
     m_tabs->setTabToolTip(FilesTab, QStringLiteral("Files List"));
     m_tabs->setTabToolTip(PropertiesTab, QStringLiteral("Tag Properties"));
     m_tabs->setTabToolTip(TreeTab, QStringLiteral("HTML Tree"));
