@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -34,6 +33,12 @@ public:
 private:
     std::function<void()> m_refresh;
 };
+
+bool isReadableFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
 
 bool isUnder(const QString &path, const QString &root)
 {
@@ -136,25 +141,38 @@ QStringList FileBrowser::orderedDrives(QStringList roots)
 
 bool FileBrowser::chooseDrive(const QString &root)
 {
-    const QFileInfo info(root);
-    if (root.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
+    if (root.isEmpty() || !isReadableFolder(root))
         return false;
-    const QString remembered = m_folderOnDrive.value(root);
     // A folder gone since it was shown gives way to the top of the drive.
-    if (!remembered.isEmpty() && isUnder(remembered, root) && setFolder(remembered))
+    const QString remembered = m_folderOnDrive.value(root);
+    if (!remembered.isEmpty() && isUnder(remembered, root) && showFolder(remembered, root))
         return true;
-    return setFolder(root);
+    return showFolder(root, root);
 }
 
 bool FileBrowser::setFolder(const QString &path)
 {
-    if (!m_files->setFolder(path))
+    if (path.isEmpty())
+        return false;
+    // The lists stay on the drive shown while the folder is on it (a mount inside it
+    // included); a folder elsewhere takes the lists to the file system it is on.
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString drive = m_drive;
+    if (drive.isEmpty() || !isUnder(folder, drive)) {
+        drive = QStorageInfo(folder).rootPath();
+        if (drive.isEmpty() || !isUnder(folder, drive))
+            drive = QStringLiteral("/");
+    }
+    return showFolder(folder, drive);
+}
+
+bool FileBrowser::showFolder(const QString &folder, const QString &drive)
+{
+    if (!m_files->setFolder(folder))
         return false;
     m_folder = m_files->folder();
-    if (m_drive.isEmpty() || !isUnder(m_folder, m_drive)) {
-        m_drive = QStorageInfo(m_folder).rootPath();
-        if (m_drive.isEmpty() || !isUnder(m_folder, m_drive))
-            m_drive = QStringLiteral("/");
+    if (drive != m_drive) {
+        m_drive = drive;
         m_folderModel->setRootPath(m_drive);
         m_folders->setRootIndex(m_folderModel->index(m_drive));
         showDrive(m_drive);

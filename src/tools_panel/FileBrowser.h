@@ -50,6 +50,7 @@ signals:
 private:
     void fillDrives();
     void showDrive(const QString &root);
+    bool showFolder(const QString &folder, const QString &drive);
     void folderChosen(const QModelIndex &index);
     void filterEdited(const QString &text);
 

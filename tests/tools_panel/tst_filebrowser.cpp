@@ -262,6 +262,36 @@ private slots:
         QCOMPARE(drives->currentData().toString(), drive);
     }
 
+    // Choosing a drive shows its top, or the folder last shown on it; its folder tree starts
+    // at its top, even for a drive mounted inside the one shown before.
+    void drivesKeepTheirFolders()
+    {
+        showFixture();
+        QComboBox *drives = m_browser->drives();
+        const QString before = m_browser->drive();
+        const QString mounted = path("sub");
+        drives->addItem(mounted, mounted);
+        emit drives->activated(drives->count() - 1);
+        QCOMPARE(m_browser->drive(), mounted);
+        QCOMPARE(drives->currentData().toString(), mounted);
+        QCOMPARE(m_browser->folder(), mounted);
+        QCOMPARE(listed(files()), QStringList{"deep.css"});
+        auto *model = qobject_cast<QFileSystemModel *>(m_browser->folders()->model());
+        QCOMPARE(model->filePath(m_browser->folders()->rootIndex()), mounted);
+
+        emit drives->activated(drives->findData(before));
+        QCOMPARE(m_browser->drive(), before);
+        QCOMPARE(m_browser->folder(), QDir::cleanPath(m_dir->path()));
+
+        QVERIFY(QDir().mkpath(path("sub/deeper")));
+        emit drives->activated(drives->findData(mounted));
+        QVERIFY(m_browser->setFolder(path("sub/deeper")));
+        QCOMPARE(m_browser->drive(), mounted);
+        emit drives->activated(drives->findData(before));
+        emit drives->activated(drives->findData(mounted));
+        QCOMPARE(m_browser->folder(), path("sub/deeper"));
+    }
+
     void pathsAreJoinedWithOneSlash_data()
     {
         QTest::addColumn<QString>("folder");

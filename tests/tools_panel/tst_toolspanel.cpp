@@ -465,6 +465,29 @@ private slots:
         QCOMPARE(stored("RightPanAlign"), edge);
         QCOMPARE(stored("RightPanTab"), tab);
     }
+
+    // A stored width the panel cannot show leaves it where the user can still reach and drag
+    // it, and stays stored as it was.
+    void unshowableWidthsStayReachable_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::newRow("none") << "0";
+        QTest::newRow("wider than any screen") << "900000";
+    }
+
+    void unshowableWidthsStayReachable()
+    {
+        QFETCH(QString, width);
+        settingsStore().setValue("Settings/RightPanWidth", width);
+        start(900, 650);
+        // The main window does not grow for the panel.
+        QTRY_COMPARE(m_window->width(), 900);
+        QTRY_VERIFY(panel()->width() >= PanelSplitter::minSize);
+        QVERIFY(panel()->width() <= m_window->width() - PanelSplitter::splitSize);
+        QVERIFY(panel()->splitter()->grip()->isVisible());
+        m_window->close();
+        QCOMPARE(stored("RightPanWidth"), width);
+    }
 };
 
 TESMYR_TEST_MAIN(TestToolsPanel)
