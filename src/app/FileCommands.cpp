@@ -8,7 +8,10 @@
 #include "documents/DialogPlacement.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
+#include "tools_panel/FileBrowser.h"
+#include "tools_panel/ToolsPanel.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,6 +38,8 @@ FileCommands::FileCommands(MainWindow *window) : QObject(window), m_window(windo
         const QString id = QString::fromLatin1(key);
         window->commands()->setHandler(id, [this, id] { runToolbarAction(id); });
     }
+    connect(window->toolsPanel()->fileBrowser(), &FileBrowser::openRequested, this,
+            &FileCommands::openFile);
 }
 
 FileCommands::~FileCommands() = default;
@@ -56,6 +61,15 @@ void FileCommands::runToolbarAction(const QString &key)
     } else if (key == QLatin1String("Download")) {
         openWebAddress();
     }
+}
+
+void FileCommands::openFile(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_documents->openExistingFile(path);
+    m_window->refreshTree();
+    QApplication::restoreOverrideCursor();
+    configDhtmlEditBehaviour();
 }
 
 void FileCommands::configDhtmlEditBehaviour()
@@ -118,8 +132,34 @@ QString FileCommands::typedSaveName(const QFileDialog &dialog)
     return dialog.directory().absoluteFilePath(name);
 }
 
+namespace {
+
+// A message or question that comes during a wait is answered with the normal pointer.
+class PointerForAnswer
+{
+public:
+    PointerForAnswer() : m_pushed(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_pushed)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~PointerForAnswer()
+    {
+        if (m_pushed)
+            QApplication::restoreOverrideCursor();
+    }
+    PointerForAnswer(const PointerForAnswer &) = delete;
+    PointerForAnswer &operator=(const PointerForAnswer &) = delete;
+
+private:
+    bool m_pushed;
+};
+
+} // namespace
+
 bool FileCommands::ask(const QString &question)
 {
+    const PointerForAnswer pointer;
     QMessageBox box(QMessageBox::Question, Settings::applicationTitle(), question,
                     QMessageBox::Yes | QMessageBox::No, m_window);
     box.setDefaultButton(QMessageBox::No);
@@ -128,6 +168,7 @@ bool FileCommands::ask(const QString &question)
 
 DocumentDialogs::SaveChoice FileCommands::askToSave(const QString &question)
 {
+    const PointerForAnswer pointer;
     QMessageBox box(QMessageBox::Warning, Settings::applicationTitle(), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
     box.button(QMessageBox::Discard)->setText(QStringLiteral("Do&n't Save"));
@@ -142,7 +183,11 @@ DocumentDialogs::SaveChoice FileCommands::askToSave(const QString &question)
     }
 }
 
-void FileCommands::tell(const QString &message) { m_window->showMessage(message); }
+void FileCommands::tell(const QString &message)
+{
+    const PointerForAnswer pointer;
+    m_window->showMessage(message);
+}
 
 void FileCommands::note(const QString &text) { m_window->showNote(text); }
 

@@ -35,6 +35,9 @@ public:
     void runToolbarAction(const QString &key);
     // The open-web-address dialog, placed over the main window.
     void openWebAddress();
+    // Opens a file picked outside the open dialog (the tools panel's file list) as the dialog's
+    // choice is opened, then rebuilds the HTML tree and sets up the active editor.
+    void openFile(const QString &path);
 
     DocumentFiles *documents() const { return m_documents; }
 

@@ -84,7 +84,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connectMenu();
 
     m_toolsPanel = new ToolsPanel(this);
-    addDockWidget(Qt::RightDockWidgetArea, m_toolsPanel);
+    m_toolsPanel->setEdge(ToolsPanel::RightEdge);
+    connect(m_toolsPanel, &ToolsPanel::closeClicked, this, [this] {
+        setToolsPanelShown(false);
+        Setting::RightPan.write(false);
+    });
 
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
@@ -257,9 +261,8 @@ void MainWindow::load()
     if (const auto shown = Setting::RightPan.read())
         m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(*shown);
     // 3. Selected tab of the tools panel.
-    if (const auto tab = Setting::RightPanTab.read();
-        tab && *tab >= 0 && *tab < m_toolsPanel->tabs()->count())
-        m_toolsPanel->tabs()->setCurrentIndex(*tab);
+    if (const auto tab = Setting::RightPanTab.read())
+        m_toolsPanel->restoreTab(*tab);
     // 4. The HTML tree's options.
     if (const auto value = Setting::chkExpandAll.read())
         ToolsPanel::setCheckValue(m_toolsPanel->expandAllBox(), *value);
@@ -269,13 +272,14 @@ void MainWindow::load()
     if (const auto align = Setting::FilesBarAlign.read())
         setFilesBarAlign(*align);
     // 6. Width, edge and visibility of the tools panel.
-    if (const auto width = Setting::RightPanWidth.read(); width && *width >= 0)
-        resizeDocks({m_toolsPanel}, {Twips::toPixelsX(*width, this)}, Qt::Horizontal);
+    if (const auto width = Setting::RightPanWidth.read())
+        m_toolsPanel->setWidthTwips(*width);
     if (const auto edge = Setting::RightPanAlign.read())
         setToolsPanelEdge(*edge);
     if (const auto shown = Setting::RightPan.read())
         setToolsPanelShown(*shown);
-    // 7. The panel lays out its tabs through its own layouts whenever it changes size.
+    // 7. The panel's layout pass.
+    m_toolsPanel->layOut();
     // 8, 9. Font and size lists; selecting the first entry runs the combos' choice handlers.
     fillFontList();
     fillSizeList();
@@ -291,7 +295,8 @@ void MainWindow::load()
     // 15. Attribute list columns.
     m_toolsPanel->addPropertyColumns(
         {QStringLiteral("Property"), QStringLiteral("Value"), QStringLiteral("#")});
-    // 16. The panel's inner edge is dragged through the dock separator of the main window.
+    // 16. The splitter that sizes the panel.
+    m_toolsPanel->attachSplitter();
     // 17. The files bar as low as its button picture allows.
     m_filesBar->setIconSize(QSize(16, 16));
     m_filesBar->setFixedHeight(m_filesBar->sizeHint().height());
@@ -366,22 +371,9 @@ bool MainWindow::setFilesBarAlign(int align)
     return true;
 }
 
-int MainWindow::toolsPanelEdge() const
-{
-    return dockWidgetArea(m_toolsPanel) == Qt::LeftDockWidgetArea ? ToolsPanel::LeftEdge
-                                                                    : ToolsPanel::RightEdge;
-}
+int MainWindow::toolsPanelEdge() const { return m_toolsPanel->edge(); }
 
-bool MainWindow::setToolsPanelEdge(int edge)
-{
-    if (edge != ToolsPanel::LeftEdge && edge != ToolsPanel::RightEdge)
-        return false;
-    const int width = m_toolsPanel->width();
-    addDockWidget(edge == ToolsPanel::LeftEdge ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
-                  m_toolsPanel);
-    resizeDocks({m_toolsPanel}, {width}, Qt::Horizontal);
-    return true;
-}
+bool MainWindow::setToolsPanelEdge(int edge) { return m_toolsPanel->setEdge(edge); }
 
 void MainWindow::setToolsPanelShown(bool shown)
 {
@@ -510,7 +502,7 @@ void MainWindow::saveLayout()
         Setting::MainWidth.write(Twips::fromPixelsX(width(), this));
         Setting::MainHeight.write(Twips::fromPixelsY(height(), this));
     }
-    Setting::RightPanWidth.write(Twips::fromPixelsX(m_toolsPanel->width(), this));
+    Setting::RightPanWidth.write(m_toolsPanel->widthTwips());
     Setting::chkExpandAll.write(ToolsPanel::checkValue(m_toolsPanel->expandAllBox()));
     Setting::chkAttributes.write(ToolsPanel::checkValue(m_toolsPanel->attributesBox()));
 }

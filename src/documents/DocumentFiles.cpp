@@ -52,9 +52,14 @@ void DocumentFiles::createNewDoc()
 
 void DocumentFiles::openDocFromDisk()
 {
-    const QString path = m_dialogs->choosePath(DocumentDialogs::PathPurpose::Open, QString());
-    if (!path.isEmpty() && DocumentFile::fileExists(path))
-        loadDocumentFile(path);
+    openExistingFile(m_dialogs->choosePath(DocumentDialogs::PathPurpose::Open, QString()));
+}
+
+DocumentWindow *DocumentFiles::openExistingFile(const QString &path)
+{
+    if (!DocumentFile::fileExists(path))
+        return nullptr;
+    return loadDocumentFile(path);
 }
 
 DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)

@@ -33,6 +33,9 @@ public:
     void createNewDoc();
     // Asks for a file and opens it; a name that is no file opens nothing.
     void openDocFromDisk();
+    // Opens the file when it exists, as the open dialog's choice is opened; a name that is no
+    // file (any more) opens nothing and says nothing.
+    DocumentWindow *openExistingFile(const QString &path);
     // Opens the file in a new document window; a file that cannot be read gets a message
     // naming the reason, and no window (null).
     DocumentWindow *loadDocumentFile(const QString &path);

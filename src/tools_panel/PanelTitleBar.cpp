@@ -2,15 +2,21 @@
 
 #include "core/Twips.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <cmath>
 
 namespace tesmyr {
 
 namespace {
+
+QFont boldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 
 QPushButton *titleButton(const QString &name, const QString &text, const QString &tip, int widthTwips,
                          QWidget *parent)
@@ -18,9 +24,7 @@ QPushButton *titleButton(const QString &name, const QString &text, const QString
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setToolTip(tip);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
+    button->setFont(boldFont(button->font()));
     button->setFixedSize(Twips::toPixelsX(widthTwips, parent), Twips::toPixelsY(255, parent));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -31,38 +35,48 @@ QPushButton *titleButton(const QString &name, const QString &text, const QString
 PanelTitleBar::PanelTitleBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picRightPanTitle"));
-    setFixedHeight(Twips::toPixelsY(375, this));
+    setFixedHeight(Twips::toPixelsY(heightTwips, this));
 
     m_caption = new QLabel(QStringLiteral("Tools"), this);
     m_caption->setObjectName(QStringLiteral("Label1"));
-    QFont font = m_caption->font();
-    font.setBold(true);
-    m_caption->setFont(font);
+    m_caption->setFont(boldFont(m_caption->font()));
     QPalette palette = m_caption->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
     m_caption->setPalette(palette);
+    m_caption->setGeometry(Twips::toPixelsX(120, this), Twips::toPixelsY(60, this),
+                           Twips::toPixelsX(1035, this), Twips::toPixelsY(255, this));
 
     m_sideSwitch = titleButton(QStringLiteral("cmdRightPanRL"), QStringLiteral("<>"),
                                QStringLiteral("Move this panel to the other side"), 375, this);
     m_close = titleButton(QStringLiteral("cmdCloseRightPan"), QStringLiteral("X"),
                           QStringLiteral("Close this panel"), 255, this);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(Twips::toPixelsX(120, this), 2, 4, 2);
-    layout->setSpacing(2);
-    layout->addWidget(m_caption);
-    layout->addStretch(1);
-    layout->addWidget(m_sideSwitch);
-    layout->addWidget(m_close);
 }
 
-void PanelTitleBar::paintEvent(QPaintEvent *)
+QSize PanelTitleBar::sizeHint() const
+{
+    return QSize(m_caption->geometry().right() + m_sideSwitch->width() + m_close->width(), height());
+}
+
+QSize PanelTitleBar::minimumSizeHint() const { return QSize(0, height()); }
+
+QColor PanelTitleBar::gradientColor(int step)
+{
+    return QColor(30, 40, static_cast<int>(std::lround(step * 205.0 / 1200.0)));
+}
+
+int PanelTitleBar::gradientStep(int column, int width)
+{
+    if (width <= 1)
+        return 0;
+    return static_cast<int>(std::lround(column * 1000.0 / (width - 1)));
+}
+
+void PanelTitleBar::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    QLinearGradient gradient(rect().topLeft(), rect().topRight());
-    gradient.setColorAt(0.0, palette().color(QPalette::Highlight));
-    gradient.setColorAt(1.0, palette().color(QPalette::Window));
-    painter.fillRect(rect(), gradient);
+    const QRect area = event->rect();
+    for (int x = area.left(); x <= area.right(); ++x)
+        painter.fillRect(x, area.top(), 1, area.height(), gradientColor(gradientStep(x, width())));
 }
 
 } // namespace tesmyr

@@ -51,6 +51,13 @@ bool RealInput::click(QWidget *widget, QPoint at, int button)
     return run(pointer(widget, at)) && run({QStringLiteral("click"), QString::number(button)});
 }
 
+bool RealInput::doubleClick(QWidget *widget, QPoint at)
+{
+    return run(pointer(widget, at))
+           && run({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                   QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
 bool RealInput::drag(QWidget *widget, QPoint from, QPoint to, int steps)
 {
     if (!run(pointer(widget, from)) || !run({QStringLiteral("mousedown"), QStringLiteral("1")}))

@@ -19,6 +19,7 @@ public:
     // Points are in the coordinates of `widget`.
     // Button 1 is the left, 3 the right one.
     static bool click(QWidget *widget, QPoint at, int button = 1);
+    static bool doubleClick(QWidget *widget, QPoint at);
     // Press at `from`, move to `to` in `steps` even steps, release there.
     static bool drag(QWidget *widget, QPoint from, QPoint to, int steps = 8);
     // Moves the pointer over the point (for hover), without a press.
