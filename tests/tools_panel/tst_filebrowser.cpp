@@ -359,7 +359,7 @@ private slots:
         doubleClick("image.html");
         QTRY_VERIFY(!text.isEmpty());
         const QString file = QDir::cleanPath(m_dir->path()) + "/image.html";
-        QCOMPARE(text, Settings::applicationName() + "|"
+        QCOMPARE(text, Settings::applicationTitle() + "|"
                            + DocumentFiles::openErrorText(file, "It holds binary data, not text."));
         QCOMPARE(pointer, Qt::ArrowCursor);
         QCOMPARE(m_window->registry()->count(), 1);
