@@ -1,4 +1,8 @@
 #include "app/FileCommands.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/Document.h"
+#include <QStandardPaths>
+#include <QProcess>
 
 #include "app/MainWindow.h"
 #include "app/OpenUrlDialog.h"
@@ -40,6 +44,39 @@ FileCommands::FileCommands(MainWindow *window) : QObject(window), m_window(windo
     }
     connect(window->toolsPanel()->fileBrowser(), &FileBrowser::openRequested, this,
             &FileCommands::openFile);
+    window->commands()->setHandler(QStringLiteral("mnuFileClose"), [window] {
+        if (DocumentWindow *active = window->activeDocument())
+            active->close();
+    });
+    window->commands()->setHandler(QStringLiteral("mnuFileSaveAll"), [this] { m_documents->saveAll(); });
+    window->commands()->setHandler(QStringLiteral("mnuFileSend"), [this] { sendDocument(); });
+}
+
+QString FileCommands::sendUnsavedText()
+{
+    return QStringLiteral("Save the document to a file first: the mail carries the saved file.");
+}
+
+QString FileCommands::sendUnavailableText()
+{
+    return QStringLiteral("No mail program can be started here: xdg-email, which hands a file to "
+                          "the desktop's mail program, is not installed.");
+}
+
+void FileCommands::sendDocument()
+{
+    const Document *document = m_window->registry()->current();
+    if (!document)
+        return;
+    // What is on screen but not saved would not be in the mail.
+    if (document->filePath().isEmpty() || document->isModified()) {
+        tell(sendUnsavedText());
+        return;
+    }
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty() ||
+        !QProcess::startDetached(program, {QStringLiteral("--attach"), document->filePath()}))
+        tell(sendUnavailableText());
 }
 
 FileCommands::~FileCommands() = default;

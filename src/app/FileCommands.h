@@ -41,6 +41,11 @@ public:
 
     DocumentFiles *documents() const { return m_documents; }
 
+    // File > Send: the saved file, attached to a new mail in the desktop's mail program.
+    void sendDocument();
+    static QString sendUnsavedText();
+    static QString sendUnavailableText();
+
     // DocumentDialogs
     QString choosePath(PathPurpose purpose, const QString &suggested) override;
     bool ask(const QString &question) override;

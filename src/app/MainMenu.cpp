@@ -22,8 +22,6 @@ MainMenu::MainMenu(QMenuBar *bar, const QList<MenuSpec> &table) : QObject(bar)
             action->setVisible(!(entry.flags & MenuItemSpec::Hidden));
             action->setCheckable(entry.flags & MenuItemSpec::Checkable);
             action->setChecked(entry.flags & MenuItemSpec::Checked);
-            if (entry.flags & MenuItemSpec::Placeholder)
-                m_placeholders.insert(name);
             if (!(entry.flags & MenuItemSpec::Separator))
                 connect(action, &QAction::triggered, this, [this, name] { emit triggered(name); });
             m_items.insert(name, action);
@@ -31,9 +29,5 @@ MainMenu::MainMenu(QMenuBar *bar, const QList<MenuSpec> &table) : QObject(bar)
     }
 }
 
-QString MainMenu::placeholderText(const QString &name)
-{
-    return QStringLiteral("Add '%1_Click' code.").arg(name);
-}
 
 } // namespace tesmyr

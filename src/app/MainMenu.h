@@ -21,10 +21,6 @@ public:
 
     QAction *item(const QString &name) const { return m_items.value(name); }
     QMenu *menu(const QString &name) const { return m_menus.value(name); }
-    bool isPlaceholder(const QString &name) const { return m_placeholders.contains(name); }
-
-    // The message an unfinished item shows instead of its command.
-    static QString placeholderText(const QString &name);
 
 signals:
     void triggered(const QString &name);
@@ -32,7 +28,6 @@ signals:
 private:
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;
-    QSet<QString> m_placeholders;
 };
 
 } // namespace tesmyr

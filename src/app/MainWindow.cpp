@@ -8,6 +8,7 @@
 #include "app/FontList.h"
 #include "app/InsertHtmlDialog.h"
 #include "app/InsertTableDialog.h"
+#include "app/PagePropertiesDialog.h"
 #include "app/MainMenu.h"
 #include "core/Settings.h"
 #include "app/StatusBar.h"
@@ -188,10 +189,6 @@ void MainWindow::bindCommands()
 
 void MainWindow::connectMenu()
 {
-    connect(m_menu, &MainMenu::triggered, this, [this](const QString &name) {
-        if (m_menu->isPlaceholder(name))
-            showMessage(MainMenu::placeholderText(name));
-    });
     m_commands->setHandler(QStringLiteral("mnuFileExit"), [this] { close(); });
     m_commands->setHandler(QStringLiteral("mnuViewStatusBar"), [this] {
         // The action has already flipped its check mark.
@@ -226,6 +223,7 @@ void MainWindow::connectCommands()
     for (const auto &[id, mode] : views)
         m_commands->setHandler(QString::fromLatin1(id), [this, mode = mode] { m_views->choose(mode); });
     m_commands->setHandler(QStringLiteral("Table"), [this] { insertTable(); });
+    m_commands->setHandler(QStringLiteral("mnuFileProperties"), [this] { editPageProperties(); });
     m_insertion = new InsertionCommands(this, m_registry, m_commands, this);
     m_commands->setHandler(QStringLiteral("mnuInsertHTML"), [this] {
         InsertHtmlDialog dialog(
@@ -236,6 +234,22 @@ void MainWindow::connectCommands()
         if (DocumentWindow *window = m_registry->currentWindow(); window && dialog.givesFocusBack())
             window->htmlEditor()->view()->setFocus();
     });
+}
+
+void MainWindow::editPageProperties()
+{
+    DocumentWindow *active = activeDocument();
+    if (!active)
+        return;
+    HtmlEditor *editor = active->htmlEditor();
+    // A page whose markup is shown as source takes the properties into the source first.
+    if (m_registry->mode(m_registry->currentDocument()) == ViewMode::Html)
+        m_views->choose(ViewMode::Normal);
+    PagePropertiesDialog dialog(editor->pageProperties(), this);
+    DialogPlacement::centerForm(&dialog, this);
+    if (dialog.exec() == QDialog::Accepted)
+        editor->setPageProperties(dialog.properties());
+    editor->view()->setFocus();
 }
 
 void MainWindow::insertTable()

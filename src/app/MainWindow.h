@@ -90,6 +90,8 @@ public:
     void toggleFilesBarAlign();
     // Opens the insert table dialog for the active document, or says there is none.
     void insertTable();
+    // File > Properties: the page's title and the meta data of its head.
+    void editPageProperties();
     // Characters of page text before the selection in the active visual editor; 0 if none.
     int getDocCartLocation() const;
 

@@ -14,8 +14,6 @@ struct MenuItemSpec
         Hidden = 2,
         Checkable = 4,
         Checked = 8,
-        // Shows "Add '<name>_Click' code." until the command is written.
-        Placeholder = 16,
     };
 
     const char *name;

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace tesmyr {
@@ -34,6 +35,7 @@ StandardCommands::StandardCommands(DocumentHost *host, DocumentRegistry *registr
         {"mnuFileCloseAll", &StandardCommands::closeAll},
         {"mnuFilePageSetup", &StandardCommands::pageSetup},
         {"Print", &StandardCommands::print},
+        {"mnuFilePrintPreview", &StandardCommands::printPreview},
         {"ShowBorders", &StandardCommands::switchShowBorders},
         {"ShowAll", &StandardCommands::switchShowAll},
         {"SnapToGrid", &StandardCommands::switchSnapToGrid},
@@ -124,6 +126,19 @@ void StandardCommands::print()
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     editor->printDocument(m_printer.get());
+}
+
+void StandardCommands::printPreview()
+{
+    HtmlEditor *editor = activeEditor();
+    if (!editor)
+        return;
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(m_printer.get(), m_host->documentArea()->window());
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, editor, &HtmlEditor::printTo);
+    dialog.exec();
 }
 
 void StandardCommands::pageSetup()

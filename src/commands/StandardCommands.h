@@ -38,6 +38,8 @@ public:
     void copy();
     void paste();
     void selectAll();
+    // A preview of the active page as it would print.
+    void printPreview();
     void find();
     void print();
     void pageSetup();

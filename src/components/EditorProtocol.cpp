@@ -42,6 +42,8 @@ const QList<OperationRow> &operations()
         {Op::QueryCommandEnabled, "queryCommandEnabled", Effect::None},
         {Op::QueryCommandValue, "queryCommandValue", Effect::None},
         {Op::PageExecCommand, "pageExecCommand", Effect::Edit},
+        {Op::PageProperties, "pageProperties", Effect::None},
+        {Op::SetPageProperties, "setPageProperties", Effect::Edit},
     };
     return rows;
 }

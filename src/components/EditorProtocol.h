@@ -39,6 +39,9 @@ enum class EditorOperation {
     SelectedText,
     QueryCommandEnabled,
     QueryCommandValue,
+    PageProperties,
+    SetPageProperties,
+    // Last: the tests walk the operations up to it.
     PageExecCommand,
 };
 

@@ -547,6 +547,26 @@ bool HtmlEditor::pageExecCommand(const QString &command, bool showUi, const QVar
     return callSucceeds(EditorOperation::PageExecCommand, arguments);
 }
 
+QJsonObject HtmlEditor::pageProperties() { return call(EditorOperation::PageProperties).value.toObject(); }
+
+bool HtmlEditor::setPageProperties(const QJsonObject &properties)
+{
+    return callSucceeds(EditorOperation::SetPageProperties, properties);
+}
+
+bool HtmlEditor::printTo(QPrinter *printer)
+{
+    QEventLoop loop;
+    bool printed = false;
+    connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool ok) {
+        printed = ok;
+        loop.quit();
+    });
+    m_view->print(printer);
+    loop.exec();
+    return printed;
+}
+
 bool HtmlEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)

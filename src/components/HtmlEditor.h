@@ -137,6 +137,14 @@ public:
     bool queryCommandEnabled(const QString &command);
     QVariant queryCommandValue(const QString &command);
     bool pageExecCommand(const QString &command, bool showUi = false, const QVariant &value = {});
+    // The page's title, "description", "keywords", "author" and declared "charset" (empty
+    // texts for what the head does not hold).
+    QJsonObject pageProperties();
+    // Writes those that are given and differ into the head, as one undo step; an empty
+    // description, keywords or author removes its element.
+    bool setPageProperties(const QJsonObject &properties);
+    // Prints the page onto `printer` and returns when it is done (a print preview paints at once).
+    bool printTo(QPrinter *printer);
 
     // The state last pushed by the page (statuses, font, selection).
     const EditorState &state() const { return m_state; }

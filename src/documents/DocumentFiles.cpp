@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 
 namespace tesmyr {
 
@@ -130,6 +131,26 @@ bool DocumentFiles::saveDocument(bool promptUser)
     if (document)
         restoreDocumentButtons(document);
     return saved;
+}
+
+bool DocumentFiles::saveAll()
+{
+    const int current = m_registry->currentDocument();
+    bool all = true;
+    QList<QPointer<Document>> documents;
+    for (Document *document : m_registry->documents())
+        documents << document;
+    std::sort(documents.begin(), documents.end(),
+              [](const QPointer<Document> &a, const QPointer<Document> &b) { return a->number() < b->number(); });
+    for (const QPointer<Document> &document : documents) {
+        if (!document || !document->isModified())
+            continue;
+        m_registry->setCurrentDocument(document->number());
+        all = saveDocument(false) && all;
+    }
+    if (m_registry->contains(current))
+        m_registry->setCurrentDocument(current);
+    return all;
 }
 
 std::optional<QString> DocumentFiles::textToSave(Document *document)

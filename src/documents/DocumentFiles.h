@@ -42,6 +42,9 @@ public:
     // Writes the current document, asking for a name first when promptUser is set or it was
     // never saved. A failure leaves the file and the document's name as they were.
     bool saveDocument(bool promptUser);
+    // Saves every modified document (a page never saved asks for its name); true when all
+    // were saved. The current document stays current.
+    bool saveAll();
     // Opens the documents a previous run left unsaved, with their text, marked modified.
     void reopenRecoveredDocuments();
     // Before the user closes a modified document: saves it, lets its changes go (with its

@@ -3,6 +3,7 @@
 #include "app/FileCommands.h"
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
+#include "app/PagePropertiesDialog.h"
 #include "components/ElementHandle.h"
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
@@ -927,6 +928,74 @@ private slots:
             QCOMPARE(answerMessage([&] { window->close(); }), QString());
             QTRY_COMPARE(registry()->count(), 1);
         }
+    }
+
+    // The File menu's own items: Save All, Properties, Print Preview, Send, Close.
+    void fileMenuItemsDoWhatTheySay()
+    {
+        writeAll(path("a.html"), "<html><head><title>A</title></head><body><p>a</p></body></html>");
+        writeAll(path("b.html"), "<html><head><title>B</title></head><body><p>b</p></body></html>");
+        MainWindow *w = start();
+        DocumentWindow *a = open("a.html");
+        DocumentWindow *b = open("b.html");
+        QVERIFY(a->htmlEditor()->pasteHtml("<p>more a</p>"));
+        QVERIFY(b->htmlEditor()->pasteHtml("<p>more b</p>"));
+        QTRY_VERIFY(registry()->documentOf(a)->isModified() && registry()->documentOf(b)->isModified());
+        const int current = registry()->currentDocument();
+        // The new page is not modified and asks for no name.
+        w->mainMenu()->item("mnuFileSaveAll")->trigger();
+        QVERIFY(readFile(path("a.html")).contains("more a"));
+        QVERIFY(readFile(path("b.html")).contains("more b"));
+        QVERIFY(!registry()->documentOf(a)->isModified() && !registry()->documentOf(b)->isModified());
+        QCOMPARE(registry()->currentDocument(), current);
+
+        // Properties: what the dialog holds is written into the head, and only what changed.
+        registry()->activateTab(registry()->tabIndex(registry()->documentOf(b)->number()));
+        QTRY_COMPARE(w->activeDocument(), b);
+        // The dialog opens after the page has answered; it is filled in once it shows.
+        QString titleShown;
+        QTimer fill;
+        connect(&fill, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<PagePropertiesDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            fill.stop();
+            titleShown = dialog->box("title")->text();
+            dialog->box("title")->setText("Better <B>");
+            dialog->box("author")->setText("Ann");
+            dialog->accept();
+        });
+        fill.start(20);
+        w->mainMenu()->item("mnuFileProperties")->trigger();
+        QCOMPARE(titleShown, QString("B"));
+        const QString head = b->htmlEditor()->documentHtml();
+        QVERIFY2(head.contains("<title>Better &lt;B&gt;</title>") && head.contains("<meta name=\"author\" content=\"Ann\">"),
+                 qPrintable(head));
+        QVERIFY(!head.contains("description"));
+
+        // Print Preview shows the page as it would print.
+        bool previewed = false;
+        QTimer preview;
+        connect(&preview, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            preview.stop();
+            previewed = dialog->objectName() == "PrintPreview";
+            dialog->close();
+        });
+        preview.start(20);
+        w->mainMenu()->item("mnuFilePrintPreview")->trigger();
+        QVERIFY(previewed);
+
+        // Send needs the saved file: a modified page is saved first.
+        QCOMPARE(answerMessage([&] { w->mainMenu()->item("mnuFileSend")->trigger(); }),
+                 Settings::applicationTitle() + "|" + FileCommands::sendUnsavedText());
+
+        // Close: the active document, asking about its changes.
+        const int before = registry()->count();
+        answerMessage([&] { w->mainMenu()->item("mnuFileClose")->trigger(); }, QMessageBox::Discard);
+        QTRY_COMPARE(registry()->count(), before - 1);
     }
 
     // Save As onto another existing file asks before replacing it; onto its own file it does not.

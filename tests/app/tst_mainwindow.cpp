@@ -623,14 +623,6 @@ private slots:
         QCOMPARE(input, expected);
     }
 
-    void placeholderItemNamesItsHandler()
-    {
-        QCOMPARE(MainMenu::placeholderText("mnuFileClose"), QString("Add 'mnuFileClose_Click' code."));
-        MainWindow window;
-        QVERIFY(window.mainMenu()->isPlaceholder("mnuFileSend"));
-        QVERIFY(!window.mainMenu()->isPlaceholder("mnuFileOpen"));
-    }
-
     void toolsWindowItemTogglesPanel()
     {
         MainWindow window;

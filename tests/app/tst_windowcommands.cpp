@@ -1,4 +1,5 @@
 #include "app/MainMenu.h"
+#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "app/ShellCommands.h"
 #include "app/WindowArranger.h"
@@ -177,8 +178,9 @@ private slots:
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuHelpAbout")->trigger(); }), QString("frmAbout|About Tesmyr"));
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuToolsOptions")->trigger(); }), QString("frmOptions|Options"));
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuViewOptions")->trigger(); }), QString("frmOptions|Options"));
+        // A page never saved has no file to send yet.
         QCOMPARE(answerModal([w] { w->mainMenu()->item("mnuFileSend")->trigger(); }),
-                 QString("Tesmyr|Add 'mnuFileSend_Click' code.|%1").arg(int(QMessageBox::NoIcon)));
+                 QString("Tesmyr|%1|%2").arg(FileCommands::sendUnsavedText()).arg(int(QMessageBox::NoIcon)));
     }
 
     void exitClosesTheMainWindow()

@@ -509,21 +509,6 @@ private slots:
         QVERIFY(m_window->fontCombo()->isEnabled());
     }
 
-    void placeholderMessages_data()
-    {
-        QTest::addColumn<QString>("item");
-        for (const char *item : {"mnuFileClose", "mnuFileSaveAll", "mnuFileProperties", "mnuFilePrintPreview", "mnuFileSend"})
-            QTest::newRow(item) << QString(item);
-    }
-
-    void placeholderMessages()
-    {
-        QFETCH(QString, item);
-        start();
-        QCOMPARE(answerMessage([&] { m_window->mainMenu()->item(item)->trigger(); }),
-                 "Tesmyr|Add '" + item + "_Click' code.");
-    }
-
     void closeAllClosesEveryDocument()
     {
         start();

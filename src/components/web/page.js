@@ -206,3 +206,102 @@ function selectElement(el) {
     el.click();
     return true;
 }
+
+// The page's own description in its head: title, the three named meta elements, and the
+// character set it declares.
+const PAGE_META_NAMES = ['description', 'keywords', 'author'];
+
+function metaNamed(name) {
+    if (!document.head)
+        return null;
+    return Array.from(document.head.querySelectorAll('meta[name]'))
+        .find((m) => m.getAttribute('name').trim().toLowerCase() === name) || null;
+}
+
+function charsetMeta() {
+    if (!document.head)
+        return null;
+    return document.head.querySelector('meta[charset]') || Array.from(document.head.querySelectorAll('meta[http-equiv]'))
+        .find((m) => m.getAttribute('http-equiv').trim().toLowerCase() === 'content-type') || null;
+}
+
+function declaredCharset() {
+    const meta = charsetMeta();
+    if (!meta)
+        return '';
+    if (meta.hasAttribute('charset'))
+        return meta.getAttribute('charset');
+    const m = /charset\s*=\s*([^;\s]+)/i.exec(meta.getAttribute('content') || '');
+    return m ? m[1] : '';
+}
+
+function pageProperties() {
+    const title = document.head ? document.head.querySelector('title') : null;
+    const props = { title: title ? title.textContent : '', charset: declaredCharset() };
+    for (const name of PAGE_META_NAMES) {
+        const meta = metaNamed(name);
+        props[name] = meta ? meta.getAttribute('content') || '' : '';
+    }
+    return props;
+}
+
+// A new element of the head goes on a line of its own at the head's end.
+function addToHead(el) {
+    let head = document.head;
+    if (!head) {
+        head = document.createElement('head');
+        document.documentElement.insertBefore(head, document.documentElement.firstChild);
+    }
+    const last = head.lastChild;
+    if (last && ChangeTracker.isText(last) && !last.data.trim())
+        head.insertBefore(el, last);
+    else
+        head.appendChild(el);
+    layOut([el]);
+    return el;
+}
+
+// Writes only what differs, so an unchanged head keeps its bytes.
+function setPageProperties(props) {
+    if (editor.options.browseMode)
+        return false;
+    if (typeof props.title === 'string') {
+        const title = document.head ? document.head.querySelector('title') : null;
+        if (title && title.textContent !== props.title)
+            title.textContent = props.title;
+        else if (!title && props.title)
+            addToHead(document.createElement('title')).textContent = props.title;
+    }
+    for (const name of PAGE_META_NAMES) {
+        if (typeof props[name] !== 'string')
+            continue;
+        const meta = metaNamed(name);
+        if (!props[name]) {
+            if (meta)
+                meta.remove();
+        } else if (!meta) {
+            const made = document.createElement('meta');
+            made.setAttribute('name', name);
+            made.setAttribute('content', props[name]);
+            addToHead(made);
+        } else if (meta.getAttribute('content') !== props[name]) {
+            meta.setAttribute('content', props[name]);
+        }
+    }
+    if (typeof props.charset === 'string' && props.charset !== declaredCharset()) {
+        const meta = charsetMeta();
+        if (meta && meta.hasAttribute('charset')) {
+            meta.setAttribute('charset', props.charset);
+        } else if (meta) {
+            const content = meta.getAttribute('content') || '';
+            meta.setAttribute('content', /charset\s*=/i.test(content)
+                ? content.replace(/charset\s*=\s*[^;\s]*/i, 'charset=' + props.charset)
+                : content.replace(/;?\s*$/, '; charset=' + props.charset));
+        } else if (props.charset) {
+            const made = document.createElement('meta');
+            made.setAttribute('charset', props.charset);
+            addToHead(made);
+        }
+    }
+    return true;
+}
