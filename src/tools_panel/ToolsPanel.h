@@ -9,6 +9,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 
 namespace tesmyr {
@@ -33,7 +34,7 @@ public:
     QCheckBox *attributesBox() const { return m_attributes; }
     QComboBox *filesFilter() const { return m_filesFilter; }
     QTreeWidget *propertiesList() const { return m_properties; }
-    QTreeWidget *domTree() const { return m_domTree; }
+    QTreeView *domTree() const { return m_domTree; }
 
     // Sets a check box from a stored value (0 clear, 1 checked, 2 grey); any other value is
     // refused. A box whose value changes runs its click behaviour.
@@ -42,7 +43,7 @@ public:
 
     QLabel *propertyName() const { return m_propertyName; }
     QPlainTextEdit *propertyText() const { return m_propertyText; }
-    // Empties the HTML tree and the tag properties list, label and edit box.
+    // Empties the tag properties list, label and edit box (the HTML tree is its tab's).
     void clearDocumentViews();
 
     void addFilterPatterns(const QStringList &patterns);
@@ -66,7 +67,7 @@ private:
     QTreeWidget *m_properties = nullptr;
     QLabel *m_propertyName = nullptr;
     QPlainTextEdit *m_propertyText = nullptr;
-    QTreeWidget *m_domTree = nullptr;
+    QTreeView *m_domTree = nullptr;
     QPushButton *m_refreshTree = nullptr;
     QCheckBox *m_expandAll = nullptr;
     QCheckBox *m_attributes = nullptr;
