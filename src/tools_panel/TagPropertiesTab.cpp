@@ -95,6 +95,8 @@ void TagPropertiesTab::onListClicked()
         return;
     m_name->setText(row->text(PropertyColumn));
     m_value->setPlainText(row->text(ValueColumn));
+    // Typing goes on from the end of the value.
+    m_value->moveCursor(QTextCursor::End);
     m_value->setProperty(tagProperty, row->text(PropertyColumn));
 }
 

@@ -250,7 +250,9 @@ function onRequest(id, operation, args) {
     }
     if (effect === 'state' || effect === 'edit') {
         editor.lastKey = null;
-        answer.state = editor.currentState();
+        // Only an answer somebody waits for carries the state; the push brings it to the rest.
+        if (id)
+            answer.state = editor.currentState();
         editor.scheduleState();
     }
     if (id)
