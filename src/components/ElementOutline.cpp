@@ -42,8 +42,8 @@ std::optional<ElementOutline> ElementOutline::fromJson(const QJsonObject &json)
         node.firstAttribute = int(nextAttribute);
         nextAttribute += 2 * qsizetype(node.attributeCount);
         const bool named = node.name >= 0 && node.name < outline.names.size();
-        if (node.childCount < 0 || node.attributeCount < 0 || nextAttribute > outline.attributes.size()
-            || named == node.handle.isNull())
+        if (node.childCount < 0 || node.childCount > nodes.size() / stride || node.attributeCount < 0
+            || nextAttribute > outline.attributes.size() || named == node.handle.isNull())
             return std::nullopt;
         outline.nodes.append(node);
     }

@@ -124,9 +124,8 @@ int ElementTreeModel::readSubtree(const ElementOutline &outline, qsizetype &posi
 void ElementTreeModel::skipSubtree(const ElementOutline &outline, qsizetype &position)
 {
     qsizetype pending = 1;
-    while (pending > 0 && position < outline.nodes.size()) {
+    while (pending > 0 && position < outline.nodes.size())
         pending += outline.nodes.at(position++).childCount - 1;
-    }
 }
 
 bool ElementTreeModel::reset(const ElementOutline &outline, bool withAttributes)

@@ -157,9 +157,10 @@ void HtmlTreeTab::onNodeClicked(const QModelIndex &index)
 
 bool HtmlTreeTab::updatePending() const
 {
+    // A state older than the tree's outline may still be on its way; it is no change.
     return m_editor
            && (!m_changes.isEmpty() || m_editor->pageNumber() != m_page
-               || m_editor->state().elementsVersion != m_model->version());
+               || m_editor->state().elementsVersion > m_model->version());
 }
 
 void HtmlTreeTab::onElementsChanged(const ElementChanges &changes)
@@ -199,24 +200,28 @@ void HtmlTreeTab::followEdits()
         return;
     }
     const quint64 rebuilds = m_rebuilds;
-    QList<QModelIndex> inserted;
     const bool attributes = m_model->showsAttributes();
     const auto fetch = [&](const QList<ElementHandle> &roots) -> std::optional<ElementOutline> {
         return editor ? editor->elementOutline(roots, attributes) : std::nullopt;
     };
+    // Later changes move the rows of earlier new nodes.
+    QList<QPersistentModelIndex> inserted;
     bool followed = true;
     while (followed && !m_changes.isEmpty()) {
         const ElementChanges changes = m_changes.takeFirst();
         // Changes the tree already has, from before its last rebuild.
         if (changes.version <= m_model->version())
             continue;
-        followed = m_model->apply(changes, fetch, &inserted);
+        QList<QModelIndex> added;
+        followed = m_model->apply(changes, fetch, &added);
         // A rebuild that ran while the page was asked is newer than these changes.
         if (!editor || rebuilds != m_rebuilds)
             return;
+        for (const QModelIndex &index : std::as_const(added))
+            inserted.append(index);
     }
     // Changes that never came (an unanswered request) leave a gap only a rebuild closes.
-    if (!followed || editor->state().elementsVersion != m_model->version()) {
+    if (!followed || editor->state().elementsVersion > m_model->version()) {
         updateDocTree(editor);
         return;
     }
@@ -224,7 +229,7 @@ void HtmlTreeTab::followEdits()
         return;
     // Nodes below a closed one are only marked open; opening each new subtree's root last
     // lays the subtree out once.
-    for (const QModelIndex &root : std::as_const(inserted)) {
+    for (const QPersistentModelIndex &root : std::as_const(inserted)) {
         if (!root.isValid())
             continue;
         QList<QModelIndex> pending{root};

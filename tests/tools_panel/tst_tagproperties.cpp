@@ -141,7 +141,11 @@ private slots:
         QCOMPARE(written.count(), 3);
         QCOMPARE(attribute(0, "class"), QString("cxyz"));
         QCOMPARE(list()->currentItem()->text(1), QString("cxyz"));
-        // Each write is a step of its own.
+        // Keys that leave the text as it is leave the page as it is: no edit to undo.
+        QTest::keyClick(box(), Qt::Key_Left);
+        QTest::keyClick(box(), Qt::Key_Shift);
+        QCOMPARE(written.count(), 3);
+        // Each write is a step of its own, and only the writes are.
         editor()->execCommand(EditCommand::Undo);
         QCOMPARE(attribute(0, "class"), QString("cxy"));
 

@@ -199,7 +199,13 @@ const REQUESTS = {
     elementOutline: (a) => elementOutline(a.handles, !!a.attributes),
     unwatchElements: () => { editor.history.elements.stop(); return true; },
     getAttribute: (a) => handles.element(a.handle).getAttribute(a.name),
-    setAttribute: (a) => { handles.element(a.handle).setAttribute(a.name, a.value); return true; },
+    setAttribute: (a) => {
+        // Writing what the element holds already changes nothing: no undo step, no edit.
+        const el = handles.element(a.handle);
+        if (el.getAttribute(a.name) !== a.value)
+            el.setAttribute(a.name, a.value);
+        return true;
+    },
     updateAttributes: (a) => {
         const el = handles.element(a.handle);
         for (const name of a.remove || [])
