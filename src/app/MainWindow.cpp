@@ -28,7 +28,9 @@
 #include "documents/FilesBar.h"
 #include "documents/ViewMode.h"
 #include "documents/ViewSwitcher.h"
+#include "tools_panel/HtmlTreeTab.h"
 #include "tools_panel/PanelTitleBar.h"
+#include "tools_panel/TagPropertiesTab.h"
 #include "tools_panel/ToolsPanel.h"
 
 #include <QAction>
@@ -96,6 +98,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     m_registry = new DocumentRegistry(this, this);
     m_views = new ViewSwitcher(this, m_registry);
+    m_htmlTree = new HtmlTreeTab(m_toolsPanel, this, this);
+    m_tagProperties = new TagPropertiesTab(m_toolsPanel, this, m_registry, m_htmlTree, this);
     // A request the page failed to carry out is said, not passed off as a "no".
     connect(m_registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
         connect(window->htmlEditor(), &HtmlEditor::operationFailed, this,
@@ -467,7 +471,11 @@ void MainWindow::setVisualViewsAvailable(bool available)
     m_commands->setVisualViewsAvailable(available);
 }
 
-void MainWindow::clearToolsPanel() { m_toolsPanel->clearDocumentViews(); }
+void MainWindow::clearToolsPanel()
+{
+    m_toolsPanel->clearDocumentViews();
+    m_htmlTree->clear();
+}
 
 void MainWindow::showMessage(const QString &text)
 {
@@ -495,10 +503,7 @@ QString MainWindow::editorFailureText(const QString &operation, const QString &r
     return QStringLiteral("The visual editor could not do \"%1\": %2").arg(operation, reason);
 }
 
-void MainWindow::refreshTree()
-{
-    // Without an active document window the tree has nothing to show.
-}
+void MainWindow::refreshTree() { m_htmlTree->refresh(); }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {

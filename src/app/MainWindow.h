@@ -31,6 +31,8 @@ class ViewSwitcher;
 class MainMenu;
 class StatusBar;
 class ToolsPanel;
+class HtmlTreeTab;
+class TagPropertiesTab;
 
 // frmMain: the one main window. It builds its menus, toolbars, files bar, tools panel and
 // status bar from their tables, restores the layout in load(), lays out the files bar on
@@ -58,6 +60,8 @@ public:
     CommandToolbar *toolbar3() const { return m_toolbar3; }
     FilesBar *filesBar() const { return m_filesBar; }
     ToolsPanel *toolsPanel() const { return m_toolsPanel; }
+    HtmlTreeTab *htmlTree() const { return m_htmlTree; }
+    TagPropertiesTab *tagProperties() const { return m_tagProperties; }
     StatusBar *statusBarPanels() const { return m_statusBar; }
     QComboBox *styleCombo() const { return m_styleCombo; }
     QComboBox *fontCombo() const { return m_fontCombo; }
@@ -141,6 +145,8 @@ private:
     CommandToolbar *m_toolbar3 = nullptr;
     FilesBar *m_filesBar = nullptr;
     ToolsPanel *m_toolsPanel = nullptr;
+    HtmlTreeTab *m_htmlTree = nullptr;
+    TagPropertiesTab *m_tagProperties = nullptr;
     StatusBar *m_statusBar = nullptr;
     QComboBox *m_styleCombo = nullptr;
     QComboBox *m_fontCombo = nullptr;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace tesmyr {
 
@@ -41,8 +42,13 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
     QDeadlineTimer deadline(timeoutMs);
     QPointer<EditorChannel> self(this);
     const auto answered = [&] { return m_open.value(id).has_value(); };
+    // Sleeps until an event comes (the answer among them) rather than asking again and again:
+    // the page's process needs the processor to answer. The timer wakes the wait at the end.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
     while (self && m_layerReady && !answered() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (!self)
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the editor went away"), {}};
 

@@ -25,6 +25,8 @@ const QList<OperationRow> &operations()
         {Op::CaretElementHtml, "caretElementHtml", Effect::None},
         {Op::ElementAtSelection, "elementAtSelection", Effect::None},
         {Op::ElementTree, "elementTree", Effect::None},
+        {Op::ElementOutline, "elementOutline", Effect::None},
+        {Op::UnwatchElements, "unwatchElements", Effect::None},
         {Op::GetAttribute, "getAttribute", Effect::None},
         {Op::SetAttribute, "setAttribute", Effect::Edit},
         {Op::RemoveAttribute, "removeAttribute", Effect::Edit},

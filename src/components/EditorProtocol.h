@@ -23,6 +23,8 @@ enum class EditorOperation {
     CaretElementHtml,
     ElementAtSelection,
     ElementTree,
+    ElementOutline,
+    UnwatchElements,
     GetAttribute,
     SetAttribute,
     RemoveAttribute,

@@ -24,6 +24,9 @@ EditorState EditorState::fromJson(const QJsonObject &json)
     EditorState state;
     state.seq = json.value(key("seq")).toInteger(-1);
     state.version = json.value(key("version")).toInteger(0);
+    state.elementsVersion = json.value(key("elements")).toInteger(0);
+    if (json.contains(key("elementChanges")))
+        state.elementChanges = ElementChanges::fromJson(json.value(key("elementChanges")).toObject());
 
     const QJsonObject statuses = json.value(key("status")).toObject();
     for (auto it = statuses.constBegin(); it != statuses.constEnd(); ++it) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/ElementOutline.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -46,6 +48,12 @@ struct EditorState
     qint64 seq = -1;
     // Counts the content changes of one page: edits, undos, redos.
     qint64 version = 0;
+    // Counts the changes of the page's elements (child elements, attributes) that a tree of
+    // them shows.
+    qint64 elementsVersion = 0;
+    // What changed in them since the last state that said, once a whole outline was taken
+    // (HtmlEditor::elementOutline); only the first state after a change holds it.
+    std::optional<ElementChanges> elementChanges;
     QHash<int, int> statuses;
     QHash<QString, PageCommandState> pageCommands; // by the table's spelling of the identifier
     QString fontName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -28,6 +29,10 @@ public:
     bool isNull() const { return m_number <= 0; }
     bool operator==(const ElementHandle &other) const { return m_number == other.m_number; }
     bool operator!=(const ElementHandle &other) const { return m_number != other.m_number; }
+    friend size_t qHash(const ElementHandle &handle, size_t seed = 0) noexcept
+    {
+        return ::qHash(handle.m_number, seed);
+    }
 
 private:
     explicit ElementHandle(qint64 number) : m_number(number) {}

@@ -124,7 +124,8 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
     static qint64 pages = 0;
-    send(EditorOperation::StartPage, QJsonObject{{QStringLiteral("firstHandle"), double(++pages << 32)}});
+    m_pageNumber = ++pages;
+    send(EditorOperation::StartPage, QJsonObject{{QStringLiteral("firstHandle"), double(m_pageNumber << 32)}});
     m_state = EditorState(); // a new page counts its states afresh
     m_contentVersion = state.value(QStringLiteral("version")).toInteger();
     applyViewOptions();
@@ -239,10 +240,17 @@ bool HtmlEditor::callSucceeds(EditorOperation operation, const QJsonObject &argu
 void HtmlEditor::acceptState(const QJsonObject &json)
 {
     EditorState state = EditorState::fromJson(json);
+    // Element changes come once each, so even a state that arrives too late passes them on.
+    if (state.elementChanges) {
+        const ElementChanges changes = *std::exchange(state.elementChanges, std::nullopt);
+        emit elementsChanged(changes);
+    }
     if (state.seq >= 0 && state.seq < m_state.seq)
         return;
     if (!json.contains(QLatin1String("version")))
         state.version = m_contentVersion;
+    if (!json.contains(QLatin1String("elements")))
+        state.elementsVersion = m_state.elementsVersion;
     m_state = std::move(state);
     const bool contentMoved = layerReady() && m_state.version != m_contentVersion;
     m_contentVersion = m_state.version;
@@ -426,7 +434,29 @@ QString HtmlEditor::caretElementHtml() { return call(EditorOperation::CaretEleme
 
 QJsonObject HtmlEditor::elementAtSelection() { return call(EditorOperation::ElementAtSelection).value.toObject(); }
 
+QJsonObject HtmlEditor::elementAtSelectionStart()
+{
+    return call(EditorOperation::ElementAtSelection, QJsonObject{{QStringLiteral("atStart"), true}}).value.toObject();
+}
+
 QJsonObject HtmlEditor::elementTree() { return call(EditorOperation::ElementTree, {}, 60000).value.toObject(); }
+
+std::optional<ElementOutline> HtmlEditor::elementOutline(const QList<ElementHandle> &roots, bool withAttributes)
+{
+    QJsonObject arguments{{QStringLiteral("attributes"), withAttributes}};
+    if (!roots.isEmpty()) {
+        QJsonArray handles;
+        for (const ElementHandle &root : roots)
+            handles.append(root.toJson());
+        arguments.insert(QStringLiteral("handles"), handles);
+    }
+    const EditorReply reply = call(EditorOperation::ElementOutline, arguments, 60000);
+    if (!reply.isAnswered())
+        return std::nullopt;
+    return ElementOutline::fromJson(reply.value.toObject());
+}
+
+void HtmlEditor::unwatchElements() { send(EditorOperation::UnwatchElements); }
 
 namespace {
 

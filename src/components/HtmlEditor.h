@@ -4,6 +4,7 @@
 #include "components/EditorChannel.h"
 #include "components/EditorState.h"
 #include "components/ElementHandle.h"
+#include "components/ElementOutline.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -59,6 +60,9 @@ public:
     QString documentFile() const { return m_documentFile; }
     void loadUrl(const QUrl &url);
     bool isBusy() const { return m_busy; }
+    // Which page the editor shows: every page loaded, in any editor, has a number of its own.
+    // Handles from one page never reach elements of another.
+    qint64 pageNumber() const { return m_pageNumber; }
     // The last page load ended without a page (address refused, not found, stopped).
     bool loadFailed() const { return m_loadFailed; }
     // Waits until the page is loaded and the editing layer has answered.
@@ -101,8 +105,18 @@ public:
     // index is its place in document order at the time of asking, for showing.
     // The element at the selection.
     QJsonObject elementAtSelection();
+    // The element around the start of the selection (the selected control for a control
+    // selection); empty without a selection.
+    QJsonObject elementAtSelectionStart();
     // Every element, each with its `children`, from the root.
     QJsonObject elementTree();
+    // The elements under each of `roots` (the whole page's when none is given) compactly, for
+    // a tree of tens of thousands of them; attributes only when asked for. Nothing when the
+    // page did not answer. Taking the whole page's starts watching its elements: from then on
+    // elementsChanged() tells what changed, until unwatchElements() or another page.
+    std::optional<ElementOutline> elementOutline(const QList<ElementHandle> &roots = {},
+                                                 bool withAttributes = false);
+    void unwatchElements();
     // The attribute's value; invalid when the element has none or is no longer in the page.
     QVariant elementAttribute(ElementHandle element, const QString &name);
     bool setElementAttribute(ElementHandle element, const QString &name, const QString &value);
@@ -161,6 +175,9 @@ signals:
     void mouseMoved(int clientX, int clientY);
     void clicked(int x, int y);
     void mouseReleased();
+    // The page's elements changed while they are watched (see elementOutline). Every change
+    // comes once, in order, unless a request went unanswered; `from` then tells of the gap.
+    void elementsChanged(const tesmyr::ElementChanges &changes);
     // A request to the page failed or went unanswered; what the user asked for did not happen.
     void operationFailed(const QString &operation, const QString &reason);
 
@@ -196,6 +213,7 @@ private:
     bool m_loadFailed = false;
     // Counts the page's content changes; the page restarts it with every load.
     qint64 m_contentVersion = 0;
+    qint64 m_pageNumber = 0;
     bool m_browseMode = false;
     bool m_showBorders = false;
     bool m_showDetails = false;

@@ -132,7 +132,7 @@ QWidget *ToolsPanel::buildTreeTab()
     row->addWidget(m_expandAll);
     row->addWidget(m_attributes);
     row->addStretch(1);
-    m_domTree = new QTreeWidget(box);
+    m_domTree = new QTreeView(box);
     m_domTree->setObjectName(QStringLiteral("tvDomTree"));
     m_domTree->setHeaderHidden(true);
     layout->addLayout(row);
@@ -168,7 +168,6 @@ int ToolsPanel::checkValue(const QCheckBox *box)
 
 void ToolsPanel::clearDocumentViews()
 {
-    m_domTree->clear();
     m_properties->clear();
     m_propertyName->setText(QString());
     m_propertyText->setPlainText(QString());

@@ -9,6 +9,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 
 namespace tesmyr {
@@ -40,7 +41,7 @@ public:
     QComboBox *filesFilter() const;
     FileBrowser *fileBrowser() const { return m_files; }
     QTreeWidget *propertiesList() const { return m_properties; }
-    QTreeWidget *domTree() const { return m_domTree; }
+    QTreeView *domTree() const { return m_domTree; }
     // The frame of a tab (FrameFiles, FrameProperties, frameTree).
     QWidget *tabFrame(int tab) const;
 
@@ -51,7 +52,7 @@ public:
 
     QLabel *propertyName() const { return m_propertyName; }
     QPlainTextEdit *propertyText() const { return m_propertyText; }
-    // Empties the HTML tree and the tag properties list, label and edit box.
+    // Empties the tag properties list, label and edit box (the HTML tree is its tab's).
     void clearDocumentViews();
 
     void addFilterPatterns(const QStringList &patterns);
@@ -111,7 +112,7 @@ private:
     QTreeWidget *m_properties = nullptr;
     QLabel *m_propertyName = nullptr;
     QPlainTextEdit *m_propertyText = nullptr;
-    QTreeWidget *m_domTree = nullptr;
+    QTreeView *m_domTree = nullptr;
     QPushButton *m_refreshTree = nullptr;
     QCheckBox *m_expandAll = nullptr;
     QCheckBox *m_attributes = nullptr;

@@ -338,10 +338,29 @@ private slots:
         QCOMPARE(m_editor->elementAttribute(target, QStringLiteral("class")).toString(), QStringLiteral("seen"));
     }
 
+    // A handle comes with an element's description, or with the outline of many elements,
+    // which makes it reach its element only once it is used.
+    void handlesOfRemovedElementsFail_data()
+    {
+        QTest::addColumn<bool>("outlined");
+        QTest::newRow("described") << false;
+        QTest::newRow("outlined") << true;
+    }
+
     void handlesOfRemovedElementsFail()
     {
+        QFETCH(bool, outlined);
         load(pageHtml(QStringLiteral("<p>hello <b>world</b></p>")));
-        const ElementHandle bold = ElementHandle::of(findElement(m_editor->elementTree(), QStringLiteral("B")));
+        ElementHandle bold;
+        if (outlined) {
+            const std::optional<ElementOutline> outline = m_editor->elementOutline();
+            QVERIFY(outline);
+            for (const ElementOutline::Node &node : outline->nodes)
+                if (outline->tagName(node) == QLatin1String("B"))
+                    bold = node.handle;
+        } else {
+            bold = ElementHandle::of(findElement(m_editor->elementTree(), QStringLiteral("B")));
+        }
         QVERIFY(!bold.isNull());
         QVERIFY(m_editor->selectText(6, 11));
         m_editor->execCommand(C::Bold);

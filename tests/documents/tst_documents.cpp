@@ -138,8 +138,8 @@ private slots:
     {
         MainWindow *w = start();
         w->loadNewDoc();
-        auto *tree = w->toolsPanel()->domTree();
-        new QTreeWidgetItem(tree, QStringList{"HTML"});
+        QAbstractItemModel *tree = w->toolsPanel()->domTree()->model();
+        QCOMPARE(tree->rowCount(), 1); // the new page's root element
         new QTreeWidgetItem(w->toolsPanel()->propertiesList(), QStringList{"id", "x", "1"});
         w->toolsPanel()->propertyName()->setText("id");
         w->toolsPanel()->propertyText()->setPlainText("x");
@@ -147,7 +147,7 @@ private slots:
         w->registry()->window(1)->close();
         QTRY_COMPARE(w->registry()->count(), 1);
         // Any close clears the tree and the attribute list ...
-        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(tree->rowCount(), 0);
         QCOMPARE(w->toolsPanel()->propertiesList()->topLevelItemCount(), 0);
         QVERIFY(w->toolsPanel()->propertyName()->text().isEmpty());
         QVERIFY(w->toolsPanel()->propertyText()->toPlainText().isEmpty());

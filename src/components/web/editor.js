@@ -113,7 +113,8 @@ const editor = {
         const s = { seq: ++this.seq, selectionType: 'None', status: {}, page: {}, fontName: '', fontSize: 0,
             blockFormat: '', controlRects: [], canUndo: ctx.canUndo, canRedo: ctx.canRedo,
             pristine: this.history.changes.pristine(this.history),
-            version: this.history.version, blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
+            version: this.history.version, elements: this.history.elements.version,
+            blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
             details: this.options.showDetails ? detailMarkers() : [] };
         if (ctx.control)
             s.selectionType = 'Control';
@@ -149,12 +150,22 @@ const editor = {
     },
 
     currentState() {
+        // Changes not yet delivered to the history count as made.
+        this.history.collect(this.history.observer.takeRecords());
         const key = this.stateKey();
         const same = this.lastKey && key.every((v, i) => v === this.lastKey[i]);
-        if (same)
-            return Object.assign({}, this.lastState, { seq: ++this.seq });
-        const state = this.collectState();
-        this.lastKey = key;
+        let state;
+        if (same) {
+            state = Object.assign({}, this.lastState, { seq: ++this.seq });
+        } else {
+            state = this.collectState();
+            this.lastKey = key;
+        }
+        // What changed in the elements goes with the first state after the change, and only
+        // with that one: the state kept for reuse never holds it.
+        const changes = this.history.elements.take();
+        if (changes)
+            state = Object.assign({}, state, { elements: changes.version, elementChanges: changes });
         return state;
     },
 
@@ -183,10 +194,18 @@ const REQUESTS = {
     refreshState: () => true,
     caretOffset: () => caretOffset(),
     caretElementHtml: () => caretElementHtml(),
-    elementAtSelection: () => elementAtSelection(),
+    elementAtSelection: (a) => elementAtSelection(!!a.atStart),
     elementTree: () => elementTree(),
+    elementOutline: (a) => elementOutline(a.handles, !!a.attributes),
+    unwatchElements: () => { editor.history.elements.stop(); return true; },
     getAttribute: (a) => handles.element(a.handle).getAttribute(a.name),
-    setAttribute: (a) => { handles.element(a.handle).setAttribute(a.name, a.value); return true; },
+    setAttribute: (a) => {
+        // Writing what the element holds already changes nothing: no undo step, no edit.
+        const el = handles.element(a.handle);
+        if (el.getAttribute(a.name) !== a.value)
+            el.setAttribute(a.name, a.value);
+        return true;
+    },
     updateAttributes: (a) => {
         const el = handles.element(a.handle);
         for (const name of a.remove || [])
@@ -239,7 +258,9 @@ function onRequest(id, operation, args) {
     }
     if (effect === 'state' || effect === 'edit') {
         editor.lastKey = null;
-        answer.state = editor.currentState();
+        // Only an answer somebody waits for carries the state; the push brings it to the rest.
+        if (id)
+            answer.state = editor.currentState();
         editor.scheduleState();
     }
     if (id)

@@ -285,6 +285,116 @@ class ChangeTracker {
     }
 }
 
+// Which elements gained or lost child elements, or changed their attributes, since the tools
+// panel's tree last looked, so that the tree redoes only those. Text changes are no concern of
+// a tree of elements. Once the tree has taken a whole outline, every state push that follows a
+// change carries what changed (take()); past a limit the tree is better rebuilt than patched,
+// and the sets stop growing.
+class ElementWatch {
+    constructor() {
+        this.children = new Set();   // elements whose list of child elements changed
+        this.attributes = new Set(); // elements whose attributes changed
+        this.added = new Set();      // elements put into the page, the tree may not have them
+        this.whole = false;
+        // One more whenever something the tree shows changed; the state push carries it.
+        this.version = 0;
+        // Where the tree stands: the version of its last look.
+        this.taken = 0;
+        this.watching = false;
+        this.withAttributes = false;
+    }
+
+    static elementsOf(nodes) {
+        return Array.prototype.filter.call(nodes, (n) => n.nodeType === Node.ELEMENT_NODE);
+    }
+
+    // A record as it happened, or taken back when `reverted`.
+    note(r, reverted) {
+        let added = [];
+        if (r.type === 'childList') {
+            added = ElementWatch.elementsOf(reverted ? r.removedNodes : r.addedNodes);
+            if (!added.length && !ElementWatch.elementsOf(reverted ? r.addedNodes : r.removedNodes).length)
+                return;
+        } else if (r.type !== 'attributes') {
+            return;
+        }
+        this.version++;
+        if (!this.watching || this.whole)
+            return;
+        if (r.type === 'attributes')
+            this.attributes.add(r.target);
+        else if (r.target.nodeType === Node.ELEMENT_NODE)
+            this.children.add(r.target);
+        else
+            this.whole = true;
+        for (const el of added)
+            this.added.add(el);
+        if (this.children.size + this.attributes.size + this.added.size > ElementWatch.limit)
+            this.whole = true;
+        if (this.whole)
+            this.forget();
+    }
+
+    // The tree has the page as it is now (a whole outline): changes count from here.
+    restart(withAttributes) {
+        this.forget();
+        this.whole = false;
+        this.taken = this.version;
+        this.watching = true;
+        this.withAttributes = withAttributes;
+    }
+
+    stop() {
+        this.forget();
+        this.whole = false;
+        this.watching = false;
+    }
+
+    // What changed since the tree's last look, when it watches and something did, and a fresh
+    // start: {from, version, whole: true}, or {from, version, children: [{handle, children:
+    // [handle]}], attributes: [{handle, attributes: [name, value, ...]}], outline} for the
+    // elements still in the page, where `outline` (as elementOutline gives it) holds the
+    // subtrees of the children that came into the page meanwhile, as the tree has none of them.
+    take() {
+        if (!this.watching || this.version === this.taken)
+            return null;
+        const answer = { from: this.taken, version: this.version };
+        if (this.whole) {
+            answer.whole = true;
+        } else {
+            answer.children = [];
+            const fresh = [];
+            for (const el of this.children) {
+                if (!el.isConnected)
+                    continue;
+                const children = [];
+                for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
+                    children.push(handles.numberOf(c));
+                    if (this.added.has(c))
+                        fresh.push(c);
+                }
+                answer.children.push({ handle: handles.numberOf(el), children });
+            }
+            answer.attributes = [];
+            for (const el of this.attributes)
+                if (el.isConnected)
+                    answer.attributes.push({ handle: handles.numberOf(el), attributes: attributePairs(el) });
+            answer.outline = outlineOf(fresh, this.withAttributes);
+        }
+        this.forget();
+        this.whole = false;
+        this.taken = this.version;
+        return answer;
+    }
+
+    forget() {
+        this.children.clear();
+        this.attributes.clear();
+        this.added.clear();
+    }
+}
+ElementWatch.limit = 5000;
+
 class EditHistory {
     constructor() {
         this.undoStack = [];
@@ -296,6 +406,7 @@ class EditHistory {
         this.version = 0;
         this.observer = new MutationObserver((records) => this.collect(records));
         this.changes = new ChangeTracker();
+        this.elements = new ElementWatch();
     }
 
     start() {
@@ -310,6 +421,7 @@ class EditHistory {
         for (const r of records) {
             this.pending.push(copyRecord(r));
             this.changes.note(r);
+            this.elements.note(r);
         }
     }
 
@@ -357,6 +469,7 @@ class EditHistory {
         for (let i = step.length - 1; i >= 0; --i) {
             revertRecord(step[i]);
             this.changes.note(step[i]);
+            this.elements.note(step[i], true);
         }
         this.observer.takeRecords();
         this.redoStack.push(step);
@@ -373,6 +486,7 @@ class EditHistory {
         for (const r of step) {
             replayRecord(r);
             this.changes.note(r);
+            this.elements.note(r);
         }
         this.observer.takeRecords();
         this.undoStack.push(step);

@@ -21,11 +21,20 @@ const handles = {
         this.numbers = new WeakMap();
     },
 
-    of(el) {
+    // A number for the element, without making the element reachable by it yet: reading a
+    // whole page's elements for a tree costs one entry each, and few are ever asked for.
+    numberOf(el) {
         let number = this.numbers.get(el);
         if (number === undefined) {
             number = this.next++;
             this.numbers.set(el, number);
+        }
+        return number;
+    },
+
+    of(el) {
+        const number = this.numberOf(el);
+        if (!this.elements.has(number)) {
             this.elements.set(number, new WeakRef(el));
             this.forgotten.register(el, number);
         }
@@ -34,10 +43,24 @@ const handles = {
 
     element(number) {
         const ref = this.elements.get(number);
-        const el = ref && ref.deref();
+        const el = (ref && ref.deref()) || this.find(number);
         if (!el || !el.isConnected)
             throw new Error('element ' + number + ' is not in the page');
         return el;
+    },
+
+    // The element in the page that was given the number without being made reachable by it.
+    find(number) {
+        if (!document.documentElement)
+            return null;
+        const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_ELEMENT);
+        for (let el = walker.currentNode; el; el = walker.nextNode()) {
+            if (this.numbers.get(el) === number) {
+                this.of(el);
+                return el;
+            }
+        }
+        return null;
     },
 };
 
@@ -48,6 +71,72 @@ function describeElement(el, index) {
         tagName: el.tagName,
         attributes: Array.from(el.attributes, (a) => ({ name: a.name, value: a.value })),
     };
+}
+
+// Names and values, one after the other.
+function attributePairs(el) {
+    const pairs = [];
+    for (const a of el.attributes)
+        pairs.push(a.name, a.value);
+    return pairs;
+}
+
+// The elements under each root, for a tree of them, in document order and compactly, since a
+// page may hold tens of thousands: tag names once in `names`, and per element `stride`
+// numbers in `nodes`: its handle less the one before it (handles handed out in document order
+// differ by one), its name's place in `names`, its number of child elements and, with
+// attributes, its number of attributes, whose names and values follow one another in
+// `attributes`. The children follow their parent, so the counts give the shape. A root that
+// is null (no longer in the page) has handle 0 and name -1.
+function outlineOf(roots, withAttributes) {
+    const names = [];
+    const nameIndex = new Map();
+    const nodes = [];
+    const attributes = [];
+    let last = 0;
+    for (const root of roots) {
+        if (!root) {
+            nodes.push(-last, -1, 0);
+            if (withAttributes)
+                nodes.push(0);
+            last = 0;
+            continue;
+        }
+        // Each element before its children, without recursion: a page may nest deeper than
+        // the script stack goes.
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
+        for (let el = root; el; el = walker.nextNode()) {
+            const tag = el.tagName;
+            let name = nameIndex.get(tag);
+            if (name === undefined) {
+                name = names.length;
+                names.push(tag);
+                nameIndex.set(tag, name);
+            }
+            const handle = handles.numberOf(el);
+            nodes.push(handle - last, name, el.childElementCount);
+            last = handle;
+            if (withAttributes) {
+                for (const a of el.attributes)
+                    attributes.push(a.name, a.value);
+                nodes.push(el.attributes.length);
+            }
+        }
+    }
+    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3, names, nodes, attributes };
+}
+
+// The outline of the elements with these handles, or of the whole page when none are given;
+// the whole page's starts the watch on its elements (ElementWatch) afresh.
+function elementOutline(numbers, withAttributes) {
+    if (numbers) {
+        return outlineOf(numbers.map((number) => {
+            try { return handles.element(number); } catch (e) { return null; }
+        }), withAttributes);
+    }
+    editor.history.collect(editor.history.observer.takeRecords());
+    editor.history.elements.restart(withAttributes);
+    return outlineOf(document.documentElement ? [document.documentElement] : [], withAttributes);
 }
 
 function doctypeText(dt) {
@@ -143,12 +232,18 @@ function caretElementHtml() {
     return el ? el.outerHTML : '';
 }
 
-function elementAtSelection() {
+// The selected control, or the element around the selection; with `atStart`, the element
+// around the selection's start.
+function elementAtSelection(atStart) {
     if (editor.control)
         return describeElement(editor.control);
     const range = selectionRange();
     if (!range)
         return null;
+    if (atStart) {
+        const start = elementOf(range.startContainer);
+        return start ? describeElement(start) : null;
+    }
     let el = elementOf(range.commonAncestorContainer);
     // A selection of exactly one element's content means that element.
     if (!range.collapsed && range.startContainer === range.endContainer &&
