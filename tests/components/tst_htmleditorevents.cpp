@@ -559,6 +559,21 @@ private slots:
 
     // --- Loading from an address ----------------------------------------------------------
 
+    // Steady typing is taken back a word at a time, not all at once.
+    void undoTakesBackTypingWordByWord()
+    {
+        load(pageHtml(QStringLiteral("<p>x</p>")));
+        QVERIFY(m_editor->selectText(1, 1));
+        m_editor->view()->setFocus();
+        settle();
+        QTest::keyClicks(target(), QStringLiteral(" one two three"));
+        QTRY_VERIFY(bodyOf(m_editor->documentHtml()).contains(QStringLiteral("three")));
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>x one two&nbsp;</p>"));
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>x one&nbsp;</p>"));
+    }
+
     void loadUrlFromAServer()
     {
         const QByteArray html = "<html><head><title>served</title></head><body style=\"margin:0\">"

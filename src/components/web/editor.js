@@ -312,7 +312,7 @@ function installEvents() {
             // Typing may take away the line break before a block the editor made.
             lineBeforeNewBlock();
         }
-        editor.history.commit(e.inputType === 'insertText' ? 'typing' : 'command');
+        editor.history.commit(e.inputType === 'insertText' ? 'typing' : 'command', e.data);
         changed();
     });
     document.addEventListener('beforeinput', (e) => {

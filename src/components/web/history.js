@@ -396,7 +396,11 @@ class ElementWatch {
 ElementWatch.limit = 5000;
 
 class EditHistory {
+    static get longestTypingStepMs() { return 3000; }
+
     constructor() {
+        this.stepStart = 0;
+        this.lastTyped = '';
         this.undoStack = [];
         this.redoStack = [];
         this.pending = [];
@@ -425,21 +429,28 @@ class EditHistory {
         }
     }
 
-    // Closes the changes made so far into one step. Typing within a second of earlier typing
-    // joins its step, so undo takes back words rather than single keys.
-    commit(kind) {
+    // Closes the changes made so far into one step. Typing joins the step of earlier typing
+    // within a second, so undo takes back words rather than single keys; a new word, or a
+    // step of a few seconds' typing, starts a step of its own, so steady typing is not taken
+    // back all at once. `typed` is the text the typing put in.
+    commit(kind, typed) {
         this.collect(this.observer.takeRecords());
         if (!this.pending.length)
             return false;
         const now = Date.now();
         const top = this.undoStack[this.undoStack.length - 1];
-        if (kind === 'typing' && this.lastKind === 'typing' && top && now - this.lastTime < 1000)
+        const newWord = /\s$/.test(this.lastTyped) && typeof typed === 'string' && /^\S/.test(typed);
+        if (kind === 'typing' && this.lastKind === 'typing' && top && now - this.lastTime < 1000 &&
+            now - this.stepStart < EditHistory.longestTypingStepMs && !newWord) {
             top.push(...this.pending);
-        else
+        } else {
             this.undoStack.push(this.pending);
+            this.stepStart = now;
+        }
         this.pending = [];
         this.redoStack = [];
         this.lastKind = kind || 'command';
+        this.lastTyped = typeof typed === 'string' ? typed : '';
         this.lastTime = now;
         this.version++;
         return true;
