@@ -17,6 +17,9 @@ CaretStatus::CaretStatus(MainWindow *window) : QObject(window), m_window(window)
 {
     connect(window->registry(), &DocumentRegistry::documentAdded, this,
             [this](Document *document) { watch(document->window()); });
+    // What the panel shows belongs to a document: it goes with it.
+    connect(window->registry(), &DocumentRegistry::documentRemoved, this,
+            [this] { m_window->statusBarPanels()->setPanelText(1, QString()); });
 }
 
 void CaretStatus::watch(DocumentWindow *document)
@@ -55,7 +58,8 @@ void CaretStatus::showClick(DocumentWindow *document, int x, int y)
 {
     QPointer<DocumentWindow> guard(document);
     showMousePosition(x, y);
-    const QString element = removeLineBreaks(document->htmlEditor()->caretElementHtml());
+    // A preview: the whole of a big wrapper element would be the whole page.
+    const QString element = removeLineBreaks(document->htmlEditor()->caretElementHtml(previewLength));
     if (!guard)
         return;
     StatusBar *bar = m_window->statusBarPanels();

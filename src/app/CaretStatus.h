@@ -15,6 +15,9 @@ class CaretStatus : public QObject
 public:
     explicit CaretStatus(MainWindow *window);
 
+    // How much of an element's markup the status bar shows.
+    static constexpr int previewLength = 1000;
+
     void watch(DocumentWindow *document);
 
     // Removes every line break (CR LF, LF, CR) without putting a blank in its place.

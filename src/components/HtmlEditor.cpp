@@ -430,7 +430,10 @@ QString HtmlEditor::selectionType() const { return m_state.selectionTypeName(); 
 
 int HtmlEditor::caretOffset() { return call(EditorOperation::CaretOffset).value.toInt(); }
 
-QString HtmlEditor::caretElementHtml() { return call(EditorOperation::CaretElementHtml).value.toString(); }
+QString HtmlEditor::caretElementHtml(int limit)
+{
+    return call(EditorOperation::CaretElementHtml, QJsonObject{{QStringLiteral("limit"), limit}}).value.toString();
+}
 
 QJsonObject HtmlEditor::elementAtSelection() { return call(EditorOperation::ElementAtSelection).value.toObject(); }
 

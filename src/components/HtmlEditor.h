@@ -99,7 +99,8 @@ public:
     // Characters of page text before the selection start; 0 for a control selection.
     int caretOffset();
     // Outer HTML of the element holding the caret, or the common parent of the selected controls.
-    QString caretElementHtml();
+    // With a limit, the markup is cut after about that many characters and ends in "...".
+    QString caretElementHtml(int limit = 0);
     // Elements are described as {handle, sourceIndex, tagName, attributes: [{name, value}]}:
     // the handle (ElementHandle::of) addresses the element in later operations, the source
     // index is its place in document order at the time of asking, for showing.

@@ -18,6 +18,8 @@ HyperlinkDialog::HyperlinkDialog(const LinkData &initial, Options options, QWidg
 
     m_href = new QLineEdit(initial.href.isEmpty() ? defaultHref() : initial.href, this);
     m_href->setObjectName(QStringLiteral("LinkUrl"));
+    // Wide enough for its title and for a long address to be read whole.
+    m_href->setMinimumWidth(420);
     m_target = new QComboBox(this);
     m_target->setObjectName(QStringLiteral("LinkTarget"));
     m_target->setEditable(true);

@@ -353,11 +353,18 @@ private slots:
         }
         QTRY_VERIFY(registry()->document(2)->isModified());
         // Undone, the page is the file as it was read, to the byte, and the document says so.
-        html->execCommand(EditCommand::Undo);
+        // (Typed words are undone one at a time.)
+        int steps = 0;
+        while (registry()->document(2)->isModified() && steps < 10) {
+            html->execCommand(EditCommand::Undo);
+            ++steps;
+            QTest::qWait(20);
+        }
         QTRY_VERIFY(!registry()->document(2)->isModified());
         QVERIFY(files()->documents()->saveDocument(false));
         QCOMPARE(readFile(copy), original);
-        html->execCommand(EditCommand::Redo);
+        for (int i = 0; i < steps; ++i)
+            html->execCommand(EditCommand::Redo);
         QVERIFY(files()->documents()->saveDocument(false));
         const QString saved = TextFileCodec::decode(readFile(copy)).text;
         QVERIFY(saved != text);

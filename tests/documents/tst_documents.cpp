@@ -461,12 +461,31 @@ private slots:
         QCOMPARE(bar->panelText(4), QString("Char 10"));
         QCOMPARE(bar->panelText(1), QString("<p>0123456789abc</p>"));
 
+        // A big element shows as a bounded preview of its start.
+        QString big;
+        for (int i = 0; i < 5000; ++i)
+            big += QString("<b>word %1</b> ").arg(i);
+        QVERIFY(html->pasteHtml("<div id=\"big\">text " + big + "</div>"));
+        QVERIFY(html->selectText(12, 12));
+        w->caretStatus()->showClick(doc, 5, 6);
+        QVERIFY2(bar->panelText(1).startsWith("<div id=\"big\">text <b>word 0</b>"), qPrintable(bar->panelText(1).left(80)));
+        QVERIFY(bar->panelText(1).endsWith("..."));
+        QVERIFY(html->caretElementHtml(CaretStatus::previewLength).size() <= CaretStatus::previewLength + 40);
+        QVERIFY(html->caretElementHtml().size() > 50000);
+        html->execCommand(C::Undo);
+        html->selectText(10, 10);
+
         // A real click on the image selects it: the offset is 0 and panel 1 shows the image.
         QWidget *target = html->view()->focusProxy();
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 50));
         QTRY_COMPARE(bar->panelText(4), QString("Char 0"));
         QVERIFY2(bar->panelText(1).startsWith("<img"), qPrintable(bar->panelText(1)));
         QCOMPARE(w->getDocCartLocation(), 0);
+
+        // A document closing clears the element shown: it may have been that one's.
+        DocumentWindow *other = w->registry()->loadNewDoc();
+        other->close();
+        QTRY_COMPARE(bar->panelText(1), QString());
 
         // Source editor caret.
         w->toolbar3()->button("HTML")->trigger();

@@ -224,12 +224,38 @@ function selectText(start, end) {
     return true;
 }
 
-function caretElementHtml() {
-    if (editor.control)
-        return editor.control.outerHTML;
-    const range = selectionRange();
-    const el = range ? elementOf(range.startContainer) : null;
-    return el ? el.outerHTML : '';
+// An element's markup cut after about `limit` characters (and "..." then), without writing
+// out the rest: only the nodes on the way to the cut are visited.
+function boundedOuterHtml(node, limit) {
+    if (node.nodeType !== Node.ELEMENT_NODE) {
+        const text = ChangeTracker.fresh(node);
+        return text.length > limit ? text.slice(0, limit) + '...' : text;
+    }
+    const shallow = node.cloneNode(false).outerHTML;
+    const close = '</' + node.localName + '>';
+    const open = shallow.endsWith(close) ? shallow.slice(0, shallow.length - close.length) : shallow;
+    if (open === shallow)
+        return shallow;
+    let html = open;
+    for (let child = node.firstChild; child; child = child.nextSibling) {
+        if (html.length >= limit)
+            return html + '...';
+        html += boundedOuterHtml(child, limit - html.length);
+        if (html.endsWith('...'))
+            return html;
+    }
+    return html + close;
+}
+
+function caretElementHtml(limit) {
+    let el = editor.control;
+    if (!el) {
+        const range = selectionRange();
+        el = range ? elementOf(range.startContainer) : null;
+    }
+    if (!el)
+        return '';
+    return limit > 0 ? boundedOuterHtml(el, limit) : el.outerHTML;
 }
 
 // The selected control, or the element around the selection; with `atStart`, the element
