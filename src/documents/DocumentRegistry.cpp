@@ -17,6 +17,8 @@ DocumentRegistry::DocumentRegistry(DocumentHost *host, QObject *parent) : QObjec
 {
     connect(host->documentArea(), &QMdiArea::subWindowActivated, this, &DocumentRegistry::onActivated);
     connect(host->filesTabs(), &QTabBar::tabBarClicked, this, &DocumentRegistry::activateTab);
+    // The wheel and the keys change the tab too; its window follows however it changed.
+    connect(host->filesTabs(), &QTabBar::currentChanged, this, &DocumentRegistry::activateTab);
 }
 
 void DocumentRegistry::resetCounters()
@@ -171,6 +173,10 @@ void DocumentRegistry::activateTab(int index)
         return;
     m_currentDocument = number;
     if (DocumentWindow *target = window(number)) {
+        // Selecting the tab of the window that is active already (as activating it does)
+        // must not take the keyboard from where it is.
+        if (m_host->documentArea()->activeSubWindow() == target)
+            return;
         m_host->documentArea()->setActiveSubWindow(target);
         target->setFocus();
     }

@@ -181,6 +181,10 @@ private slots:
         w->mdiArea()->setActiveSubWindow(r->window(2));
         QTRY_COMPARE(w->filesTabs()->currentIndex(), r->tabIndex(2));
         QCOMPARE(r->currentDocument(), 2);
+        // A tab chosen by the keys or the wheel activates its window as a click does.
+        w->filesTabs()->setCurrentIndex(r->tabIndex(1));
+        QTRY_COMPARE(w->mdiArea()->activeSubWindow(), static_cast<QMdiSubWindow *>(r->window(1)));
+        QCOMPARE(r->currentDocument(), 1);
     }
 
     void filesBarButtonMovesTheBar()
