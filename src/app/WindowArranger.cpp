@@ -46,6 +46,10 @@ void WindowArranger::arrange(QMdiArea *area, Arrangement how)
     if (!area)
         return;
     if (how == Cascade) {
+        // Maximized windows would stay stacked full size, each hiding the others.
+        for (QMdiSubWindow *window : area->subWindowList())
+            if (window->isMaximized())
+                window->showNormal();
         area->cascadeSubWindows();
         return;
     }

@@ -137,6 +137,14 @@ private slots:
         w->mainMenu()->item("mnuWindowCascade")->trigger();
         QVERIFY(documents().at(1)->pos().x() > documents().at(0)->pos().x());
         QVERIFY(documents().at(1)->pos().y() > documents().at(0)->pos().y());
+        // Maximized windows are cascaded too, each visible within the document area.
+        documents().at(0)->showMaximized();
+        w->mainMenu()->item("mnuWindowCascade")->trigger();
+        for (QMdiSubWindow *sub : documents()) {
+            QVERIFY(!sub->isMaximized());
+            QVERIFY(QRect(QPoint(), area).contains(sub->geometry().topLeft()));
+        }
+        QVERIFY(documents().at(1)->pos().y() > documents().at(0)->pos().y());
 
         documents().at(0)->showMinimized();
         documents().at(0)->move(300, 10);
