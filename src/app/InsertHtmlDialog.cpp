@@ -12,17 +12,6 @@
 
 namespace tesmyr {
 
-namespace {
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    const QWidget *owner = widget->parentWidget();
-    widget->setGeometry(Twips::toPixelsX(left, owner), Twips::toPixelsY(top, owner),
-                        Twips::toPixelsX(width, owner), Twips::toPixelsY(height, owner));
-}
-
-} // namespace
-
 InsertHtmlDialog::InsertHtmlDialog(DocumentRegistry *registry, std::function<bool(const QString &)> paste,
                                    QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -36,23 +25,23 @@ InsertHtmlDialog::InsertHtmlDialog(DocumentRegistry *registry, std::function<boo
 
     auto *label = new QLabel(QStringLiteral("HTML source:"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    place(label, 120, 120, 6135, 255);
+    Twips::place(label, 120, 120, 6135, 255);
 
     // One line: Enter presses OK, and a line break cannot be typed into it.
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("HTMLText"));
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(m_text, 120, 420, 6135, 3225);
+    Twips::place(m_text, 120, 420, 6135, 3225);
     label->setBuddy(m_text);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("CmdOK"));
     m_ok->setDefault(true);
-    place(m_ok, 6420, 420, 1215, 375);
+    Twips::place(m_ok, 6420, 420, 1215, 375);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CmdCancel"));
     m_cancel->setAutoDefault(false);
-    place(m_cancel, 6420, 900, 1215, 375);
+    Twips::place(m_cancel, 6420, 900, 1215, 375);
 
     connect(m_ok, &QPushButton::clicked, this, &InsertHtmlDialog::insert);
     connect(m_cancel, &QPushButton::clicked, this, &InsertHtmlDialog::reject);

@@ -25,13 +25,6 @@ constexpr int shortBox = 1035;
 constexpr int longBox = 5295;
 constexpr int rowHeight = 285;
 
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    const QWidget *owner = widget->parentWidget();
-    widget->setGeometry(Twips::toPixelsX(left, owner), Twips::toPixelsY(top, owner),
-                        Twips::toPixelsX(width, owner), Twips::toPixelsY(height, owner));
-}
-
 } // namespace
 
 InsertTableDialog::InsertTableDialog(DocumentRegistry *registry, QWidget *parent)
@@ -53,11 +46,11 @@ InsertTableDialog::InsertTableDialog(DocumentRegistry *registry, QWidget *parent
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OkCmd"));
     m_ok->setDefault(true);
-    place(m_ok, 4680, 2880, 1215, 375);
+    Twips::place(m_ok, 4680, 2880, 1215, 375);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelCmd"));
     m_cancel->setAutoDefault(false);
-    place(m_cancel, 6120, 2880, 1215, 375);
+    Twips::place(m_cancel, 6120, 2880, 1215, 375);
     connect(m_ok, &QPushButton::clicked, this, &InsertTableDialog::insert);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -75,10 +68,10 @@ InsertTableDialog::InsertTableDialog(DocumentRegistry *registry, QWidget *parent
 QLineEdit *InsertTableDialog::addRow(const QString &label, const QString &name, int top, int width)
 {
     auto *caption = new QLabel(label, this);
-    place(caption, labelLeft, top + 30, boxLeft - labelLeft - 30, rowHeight);
+    Twips::place(caption, labelLeft, top + 30, boxLeft - labelLeft - 30, rowHeight);
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
-    place(box, boxLeft, top, width, rowHeight + 30);
+    Twips::place(box, boxLeft, top, width, rowHeight + 30);
     caption->setBuddy(box);
     return box;
 }

@@ -33,41 +33,35 @@ OpenUrlDialog::OpenUrlDialog(DocumentRegistry *registry, DocumentHost *host, QWi
     prompt->setObjectName(QStringLiteral("Label1"));
     prompt->setWordWrap(true);
     prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(prompt, 120, 180, 4395, 555);
+    Twips::place(prompt, 120, 180, 4395, 555);
 
     auto *caption = new QLabel(QStringLiteral("URL:"), this);
     caption->setObjectName(QStringLiteral("Label2"));
-    place(caption, 120, 1020, 555, 255);
+    Twips::place(caption, 120, 1020, 555, 255);
 
     m_address = new QComboBox(this);
     m_address->setObjectName(QStringLiteral("cboAddress"));
     m_address->setEditable(true);
     // The dialog keeps no history: nothing typed goes into the list.
     m_address->setInsertPolicy(QComboBox::NoInsert);
-    place(m_address, 780, 1020, 6615, 315);
+    Twips::place(m_address, 780, 1020, 6615, 315);
     caption->setBuddy(m_address);
 
     m_open = new QPushButton(QStringLiteral("OK"), this);
     m_open->setObjectName(QStringLiteral("cmdOpenURL"));
     // Enter in the address box reaches the dialog, which clicks its default button.
     m_open->setDefault(true);
-    place(m_open, 4080, 1560, 1455, 375);
+    Twips::place(m_open, 4080, 1560, 1455, 375);
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setAutoDefault(false);
-    place(m_cancel, 5820, 1560, 1335, 375);
+    Twips::place(m_cancel, 5820, 1560, 1335, 375);
 
     connect(m_open, &QPushButton::clicked, this, &OpenUrlDialog::openAddress);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_address, &QComboBox::activated, this, &OpenUrlDialog::openAddress);
     m_address->setFocus();
-}
-
-void OpenUrlDialog::place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(Twips::toPixelsX(left, this), Twips::toPixelsY(top, this),
-                        Twips::toPixelsX(width, this), Twips::toPixelsY(height, this));
 }
 
 QString OpenUrlDialog::errorText()

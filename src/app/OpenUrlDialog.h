@@ -34,7 +34,6 @@ public:
 private:
     bool loadInNewDocument(const QString &address);
     bool selectNewestTab();
-    void place(QWidget *widget, int left, int top, int width, int height);
 
     DocumentRegistry *m_registry;
     DocumentHost *m_host;

@@ -42,4 +42,10 @@ int Twips::toPixelsY(int twips, const QWidget *on) { return toPixels(twips, dpiY
 int Twips::fromPixelsX(int pixels, const QWidget *on) { return fromPixels(pixels, dpiX(on)); }
 int Twips::fromPixelsY(int pixels, const QWidget *on) { return fromPixels(pixels, dpiY(on)); }
 
+void Twips::place(QWidget *widget, int left, int top, int width, int height)
+{
+    const QWidget *on = widget->parentWidget() ? widget->parentWidget() : widget;
+    widget->setGeometry(toPixelsX(left, on), toPixelsY(top, on), toPixelsX(width, on), toPixelsY(height, on));
+}
+
 } // namespace tesmyr

@@ -20,6 +20,8 @@ public:
     static int fromPixelsY(int pixels, const QWidget *on = nullptr);
 
     static int toPixels(int twips, double dpi);
+    // Sets a child widget's geometry from a design given in twips, on its parent's screen.
+    static void place(QWidget *widget, int left, int top, int width, int height);
     static int fromPixels(int pixels, double dpi);
 
 private:

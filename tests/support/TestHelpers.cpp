@@ -79,6 +79,17 @@ std::unique_ptr<tesmyr::MainWindow> startedMainWindow()
     return tesmyr::startProgram(options);
 }
 
+std::unique_ptr<tesmyr::MainWindow> startedWindowOnScreen(const QRect &geometry)
+{
+    settingsStore().clear();
+    std::unique_ptr<tesmyr::MainWindow> window = startedMainWindow();
+    window->setGeometry(geometry);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);

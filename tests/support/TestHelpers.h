@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ QString answerMessage(const std::function<void()> &action,
 tesmyr::HtmlEditor *newShownEditor();
 // The main window after its load, shown.
 std::unique_ptr<tesmyr::MainWindow> startedMainWindow();
+// The same with fresh settings, placed at `geometry` on the screen, active and exposed (for
+// input through the window system); null when it never showed.
+std::unique_ptr<tesmyr::MainWindow> startedWindowOnScreen(const QRect &geometry);
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);

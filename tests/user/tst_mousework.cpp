@@ -69,11 +69,8 @@ private slots:
 
     void init()
     {
-        settingsStore().clear();
-        m_window = startedMainWindow();
-        m_window->setGeometry(40, 40, 1200, 860);
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = startedWindowOnScreen(QRect(40, 40, 1200, 860));
+        QVERIFY(m_window);
         m_window->registry()->window(1)->showMaximized();
     }
 

@@ -43,11 +43,8 @@ private slots:
 
     void init()
     {
-        settingsStore().clear();
-        m_window = startedMainWindow();
-        m_window->setGeometry(40, 40, 1200, 800);
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = startedWindowOnScreen(QRect(40, 40, 1200, 800));
+        QVERIFY(m_window);
     }
 
     void cleanup() { m_window.reset(); }
