@@ -74,21 +74,34 @@ void CommandSet::runRow(const CommandRow &row)
         // the last refresh is not sent.
         if (editor && C::isEnabled(editor->queryStatus(row.code)))
             editor->execCommand(row.code, C::DoDefault);
-        return;
+        break;
     case CommandRun::Toggle:
         if (!editor)
             return;
         editor->execCommand(row.code, C::DontPromptUser);
         setPressed(id, editor->queryStatus(row.code) == C::Latched);
-        return;
+        break;
     case CommandRun::PageCommand: {
         if (!editor)
             return;
         editor->pageExecCommand(QString::fromLatin1(row.pageCommand));
         showPageCommand(row, editor);
+        break;
+    }
+    }
+    giveKeyboardToPage();
+}
+
+void CommandSet::giveKeyboardToPage()
+{
+    // Typing after a command goes on in the page, not into the button or box that ran it.
+    DocumentWindow *window = m_host->activeDocument();
+    if (!window)
         return;
-    }
-    }
+    if (window->sourceEditor()->isVisible())
+        window->sourceEditor()->view()->setFocus();
+    else
+        window->htmlEditor()->view()->setFocus();
 }
 
 void CommandSet::showPageCommand(const CommandRow &row, HtmlEditor *editor)

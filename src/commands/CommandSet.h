@@ -30,6 +30,8 @@ public:
     // The code a Handler command runs; replaces an earlier one.
     void setHandler(const QString &id, std::function<void()> handler);
     void run(const QString &id);
+    // The keyboard goes to the view the active document shows.
+    void giveKeyboardToPage();
 
     void setEnabled(const QString &id, bool enabled);
     void setPressed(const QString &id, bool pressed);

@@ -18,7 +18,7 @@ namespace C = EditCommand;
 FormattingCommands::FormattingCommands(DocumentHost *host, DocumentRegistry *registry,
                                        CommandSet *commands, std::function<void()> refreshTree,
                                        QObject *parent)
-    : QObject(parent), m_host(host), m_refreshTree(std::move(refreshTree))
+    : QObject(parent), m_host(host), m_commands(commands), m_refreshTree(std::move(refreshTree))
 {
     commands->setHandler(QStringLiteral("Color"), [this] { colorCommand(C::SetForeColor); });
     commands->setHandler(QStringLiteral("BackColor"), [this] { colorCommand(C::SetBackColor); });
@@ -70,6 +70,7 @@ void FormattingCommands::onStyleChosen(int)
     QComboBox *style = m_host->combo(QStringLiteral("StyleCombo"));
     if (editor && style && C::isEnabled(editor->queryStatus(C::SetBlockFmt)))
         editor->execCommand(C::SetBlockFmt, C::DontPromptUser, style->currentText());
+    m_commands->giveKeyboardToPage();
 }
 
 void FormattingCommands::onFontChosen(int index)
@@ -81,6 +82,7 @@ void FormattingCommands::onFontChosen(int index)
         return;
     if (C::isEnabled(editor->queryStatus(C::SetFontName)))
         editor->execCommand(C::SetFontName, C::DontPromptUser, name);
+    m_commands->giveKeyboardToPage();
 }
 
 void FormattingCommands::onFontSizeChosen(int index)
@@ -88,6 +90,7 @@ void FormattingCommands::onFontSizeChosen(int index)
     HtmlEditor *editor = activeEditor();
     if (DocumentWindow::editorReady() && editor)
         editor->execCommand(C::SetFontSize, C::DontPromptUser, index + 1);
+    m_commands->giveKeyboardToPage();
 }
 
 void FormattingCommands::onDocumentCompleted(DocumentWindow *window)

@@ -41,6 +41,7 @@ private:
     HtmlEditor *activeEditor() const;
 
     DocumentHost *m_host;
+    CommandSet *m_commands;
     std::function<void()> m_refreshTree;
     ColorChooser m_chooseColor;
 };

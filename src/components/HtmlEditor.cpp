@@ -313,7 +313,10 @@ QVariant HtmlEditor::execCommand(int code, int option, const QVariant &argument)
 QVariant HtmlEditor::runDialogCommand(int code)
 {
     EditorDialogs dialogs(this);
-    return dialogs.run(code);
+    const QVariant result = dialogs.run(code);
+    // Typing goes on in the page once the dialog is gone.
+    m_view->setFocus();
+    return result;
 }
 
 void HtmlEditor::applyViewOptions()

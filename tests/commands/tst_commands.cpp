@@ -65,6 +65,28 @@ private:
 
 private slots:
     // The menu's layout from the statuses, and what each index runs, for the four shapes.
+    // After a button, a box or a dialog the keyboard is back in the page: choosing "Heading 1"
+    // and typing does not type into the box.
+    void keyboardGoesBackToThePage()
+    {
+        start();
+        load(editor(), pageHtml("<p>text</p>"));
+        select(editor(), 1, 1);
+        QWidget *page = editor()->view();
+        const auto inPage = [&] {
+            QWidget *focused = m_window->focusWidget();
+            return focused == page || focused == page->focusProxy();
+        };
+        m_window->styleCombo()->setFocus();
+        m_window->styleCombo()->setCurrentText("Heading 1");
+        m_window->formatting()->onStyleChosen(0);
+        QVERIFY(inPage());
+        QVERIFY2(bodyOf(editor()->documentHtml()).startsWith("<h1>"), qPrintable(editor()->documentHtml()));
+        m_window->fontSizeCombo()->setFocus();
+        button("Toolbar1", "Bold")->trigger();
+        QVERIFY(inPage());
+    }
+
     // The layout follows the page under the mouse, and a choice runs on that page.
     void contextMenuRunsOnItsEditor()
     {
