@@ -64,6 +64,10 @@ void CommandSet::runRow(const CommandRow &row)
 {
     const QString id = QString::fromLatin1(row.id);
     HtmlEditor *editor = activeEditor();
+    // The page takes an editing command only with the keyboard, and typing goes on there after
+    // it; a handler decides for itself where the keyboard goes.
+    if (row.run != CommandRun::Handler)
+        giveKeyboardToPage();
     switch (row.run) {
     case CommandRun::Handler:
         if (const auto handler = m_handlers.value(id))
@@ -89,7 +93,6 @@ void CommandSet::runRow(const CommandRow &row)
         break;
     }
     }
-    giveKeyboardToPage();
 }
 
 void CommandSet::giveKeyboardToPage()

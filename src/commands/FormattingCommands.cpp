@@ -66,15 +66,17 @@ void FormattingCommands::colorCommand(int code)
 
 void FormattingCommands::onStyleChosen(int)
 {
+    // First: with the keyboard in the box the page would not take the change.
+    m_commands->giveKeyboardToPage();
     HtmlEditor *editor = activeEditor();
     QComboBox *style = m_host->combo(QStringLiteral("StyleCombo"));
     if (editor && style && C::isEnabled(editor->queryStatus(C::SetBlockFmt)))
         editor->execCommand(C::SetBlockFmt, C::DontPromptUser, style->currentText());
-    m_commands->giveKeyboardToPage();
 }
 
 void FormattingCommands::onFontChosen(int index)
 {
+    m_commands->giveKeyboardToPage();
     QComboBox *font = m_host->combo(QStringLiteral("FontCombo"));
     const QString name = font && index >= 0 ? font->itemText(index) : QString();
     HtmlEditor *editor = activeEditor();
@@ -82,15 +84,14 @@ void FormattingCommands::onFontChosen(int index)
         return;
     if (C::isEnabled(editor->queryStatus(C::SetFontName)))
         editor->execCommand(C::SetFontName, C::DontPromptUser, name);
-    m_commands->giveKeyboardToPage();
 }
 
 void FormattingCommands::onFontSizeChosen(int index)
 {
+    m_commands->giveKeyboardToPage();
     HtmlEditor *editor = activeEditor();
     if (DocumentWindow::editorReady() && editor)
         editor->execCommand(C::SetFontSize, C::DontPromptUser, index + 1);
-    m_commands->giveKeyboardToPage();
 }
 
 void FormattingCommands::onDocumentCompleted(DocumentWindow *window)

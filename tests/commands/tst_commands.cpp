@@ -64,7 +64,6 @@ private:
     QAction *button(const char *toolbar, const char *key) const { return m_window->toolbarButton(toolbar, key); }
 
 private slots:
-    // The menu's layout from the statuses, and what each index runs, for the four shapes.
     // After a button, a box or a dialog the keyboard is back in the page: choosing "Heading 1"
     // and typing does not type into the box.
     void keyboardGoesBackToThePage()
@@ -77,9 +76,11 @@ private slots:
             QWidget *focused = m_window->focusWidget();
             return focused == page || focused == page->focusProxy();
         };
+        // Chosen with the keyboard in the box, as a click into its list leaves it.
         m_window->styleCombo()->setFocus();
-        m_window->styleCombo()->setCurrentText("Heading 1");
-        m_window->formatting()->onStyleChosen(0);
+        const int heading = m_window->styleCombo()->findText("Heading 1");
+        m_window->styleCombo()->setCurrentIndex(heading);
+        emit m_window->styleCombo()->activated(heading);
         QVERIFY(inPage());
         QVERIFY2(bodyOf(editor()->documentHtml()).startsWith("<h1>"), qPrintable(editor()->documentHtml()));
         m_window->fontSizeCombo()->setFocus();
@@ -104,6 +105,7 @@ private slots:
         QCOMPARE(menu->latest().texts.value(8), QStringLiteral("Make 2D"));
     }
 
+    // The menu's layout from the statuses, and what each index runs, for the four shapes.
     void contextMenuLayouts_data()
     {
         QTest::addColumn<QList<int>>("enabledCodes");
