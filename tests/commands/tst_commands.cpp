@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMenu>
@@ -64,6 +65,29 @@ private:
     QAction *button(const char *toolbar, const char *key) const { return m_window->toolbarButton(toolbar, key); }
 
 private slots:
+    // Typed text in a formatting box runs only when it names an entry of its list.
+    void typedTextInTheBoxes()
+    {
+        start();
+        load(editor(), pageHtml("<p>text</p>"));
+        select(editor(), 0, 4);
+        const QString before = editor()->documentHtml();
+        QComboBox *font = m_window->fontCombo();
+        font->lineEdit()->clear();
+        QTest::keyClicks(font->lineEdit(), "No Such Face");
+        QTest::keyClick(font->lineEdit(), Qt::Key_Return);
+        QCOMPARE(editor()->documentHtml(), before);
+        QComboBox *style = m_window->styleCombo();
+        style->lineEdit()->clear();
+        QTest::keyClicks(style->lineEdit(), "Heading 1Z");
+        QTest::keyClick(style->lineEdit(), Qt::Key_Return);
+        QCOMPARE(editor()->documentHtml(), before);
+        style->lineEdit()->clear();
+        QTest::keyClicks(style->lineEdit(), "Heading 2");
+        QTest::keyClick(style->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(editor()->documentHtml().contains("<h2>"));
+    }
+
     // After a button, a box or a dialog the keyboard is back in the page: choosing "Heading 1"
     // and typing does not type into the box.
     void keyboardGoesBackToThePage()
