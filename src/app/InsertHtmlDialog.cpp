@@ -1,9 +1,6 @@
 #include "app/InsertHtmlDialog.h"
 
-#include "components/HtmlEditor.h"
 #include "core/Twips.h"
-#include "documents/DocumentRegistry.h"
-#include "documents/DocumentWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -12,11 +9,10 @@
 
 namespace tesmyr {
 
-InsertHtmlDialog::InsertHtmlDialog(DocumentRegistry *registry, std::function<bool(const QString &)> paste,
-                                   QWidget *parent)
+InsertHtmlDialog::InsertHtmlDialog(std::function<bool(const QString &)> paste, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_registry(registry), m_paste(std::move(paste))
+      m_paste(std::move(paste))
 {
     setObjectName(QStringLiteral("InsertHTMLDlg"));
     setWindowTitle(QStringLiteral("Insert HTML"));

@@ -8,7 +8,6 @@ class QPushButton;
 
 namespace tesmyr {
 
-class DocumentRegistry;
 
 // InsertHTMLDlg: takes a piece of markup and pastes it, unchanged, at the selection of the
 // current document's page.
@@ -17,8 +16,7 @@ class InsertHtmlDialog : public QDialog
     Q_OBJECT
 public:
     // `paste` puts markup at the current document's selection (false when it could not).
-    InsertHtmlDialog(DocumentRegistry *registry, std::function<bool(const QString &)> paste,
-                     QWidget *parent = nullptr);
+    explicit InsertHtmlDialog(std::function<bool(const QString &)> paste, QWidget *parent = nullptr);
 
     QLineEdit *textBox() const { return m_text; }
     QPushButton *okButton() const { return m_ok; }
@@ -35,7 +33,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    DocumentRegistry *m_registry;
     std::function<bool(const QString &)> m_paste;
     QLineEdit *m_text = nullptr;
     QPushButton *m_ok = nullptr;

@@ -230,13 +230,12 @@ void MainWindow::connectCommands()
     m_commands->setHandler(QStringLiteral("mnuFileProperties"), [this] { editPageProperties(); });
     m_insertion = new InsertionCommands(this, m_registry, m_commands, this);
     m_commands->setHandler(QStringLiteral("mnuInsertHTML"), [this] {
-        InsertHtmlDialog dialog(
-            m_registry, [this](const QString &html) { return m_insertion->insertHtmlCode(html); }, this);
+        InsertHtmlDialog dialog([this](const QString &html) { return m_insertion->insertHtmlCode(html); }, this);
         DialogPlacement::centerForm(&dialog, this);
         dialog.exec();
         // Only once the dialog is gone can the page keep the keyboard.
-        if (DocumentWindow *window = m_registry->currentWindow(); window && dialog.givesFocusBack())
-            window->htmlEditor()->view()->setFocus();
+        if (dialog.givesFocusBack())
+            m_commands->giveKeyboardToPage();
     });
 }
 
@@ -253,7 +252,7 @@ void MainWindow::editPageProperties()
     DialogPlacement::centerForm(&dialog, this);
     if (dialog.exec() == QDialog::Accepted)
         editor->setPageProperties(dialog.properties());
-    editor->view()->setFocus();
+    m_commands->giveKeyboardToPage();
 }
 
 void MainWindow::insertTable()
@@ -267,8 +266,7 @@ void MainWindow::insertTable()
     DialogPlacement::centerForm(&dialog, this);
     dialog.exec();
     // Typing goes on in the page, where the table now is.
-    if (DocumentWindow *window = activeDocument())
-        window->htmlEditor()->view()->setFocus();
+    m_commands->giveKeyboardToPage();
 }
 
 void MainWindow::load()
