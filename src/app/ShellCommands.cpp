@@ -9,6 +9,15 @@
 #include "core/Settings.h"
 #include "browser/BrowserWindow.h"
 #include "app/WindowArranger.h"
+#include "app/MainMenu.h"
+#include "documents/Document.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
 
 namespace tesmyr {
 
@@ -27,6 +36,46 @@ ShellCommands::ShellCommands(MainWindow *window) : QObject(window), m_window(win
     window->commands()->setHandler(QStringLiteral("mnuToolsOptions"), [this] { showOptions(); });
     window->commands()->setHandler(QStringLiteral("mnuViewOptions"), [this] { showOptions(); });
     window->commands()->setHandler(QStringLiteral("mnuViewWebBrowser"), [this] { openWebBrowser(); });
+    if (QMenu *menu = window->mainMenu()->menu(QStringLiteral("mnuWindow")))
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+}
+
+void ShellCommands::fillWindowList(QMenu *menu)
+{
+    qDeleteAll(m_windowList);
+    m_windowList.clear();
+    const QList<Document *> documents = m_window->registry()->documents();
+    if (documents.isEmpty())
+        return;
+    m_windowList << menu->addSeparator();
+    m_windowList.last()->setObjectName(QStringLiteral("mnuWindowListBar"));
+    const QMdiSubWindow *active = m_window->mdiArea()->activeSubWindow();
+    int position = 0;
+    for (Document *document : documents) {
+        DocumentWindow *child = document->window();
+        if (!child)
+            continue;
+        ++position;
+        // A caption's own "&" must show, not underline the next letter.
+        QString caption = document->caption();
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString text = position < 10 ? QStringLiteral("&%1 %2").arg(position).arg(caption)
+                                            : QStringLiteral("%1 %2").arg(position).arg(caption);
+        QAction *item = menu->addAction(text);
+        item->setObjectName(QStringLiteral("mnuWindowList%1").arg(position));
+        item->setCheckable(true);
+        item->setChecked(child == active);
+        const QPointer<DocumentWindow> target(child);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_window->mdiArea()->setActiveSubWindow(target);
+            m_window->commands()->giveKeyboardToPage();
+        });
+        m_windowList << item;
+    }
 }
 
 void ShellCommands::openWebBrowser()

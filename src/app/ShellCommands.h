@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+
+class QAction;
+class QMenu;
 
 namespace tesmyr {
 
@@ -19,8 +23,15 @@ public:
     void showOptions();
     void showHelpContents();
 
+    // The Window menu ends with one item per open document window, in the order they were
+    // opened, the active one checked; choosing one activates it.
+    QList<QAction *> windowListItems() const { return m_windowList; }
+
 private:
+    void fillWindowList(QMenu *menu);
+
     MainWindow *m_window;
+    QList<QAction *> m_windowList;
 };
 
 } // namespace tesmyr

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellCommands.h"
 #include "app/WindowArranger.h"
+#include "documents/DocumentRegistry.h"
 #include "browser/BrowserWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestMain.h"
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -158,6 +160,38 @@ private slots:
         MainWindow *w = start(1);
         w->mainMenu()->item("mnuWindowNewWindow")->trigger();
         QCOMPARE(documents().size(), 2);
+    }
+
+    // The menu lists every document window as it opens, the active one checked; a choice
+    // activates its window, restoring a minimized one, and the list follows closes.
+    void windowMenuListsTheDocuments()
+    {
+        MainWindow *w = start(3);
+        QMenu *menu = w->mainMenu()->menu("mnuWindow");
+        const auto listed = [&] {
+            emit menu->aboutToShow();
+            QStringList items;
+            for (QAction *item : w->shellCommands()->windowListItems())
+                if (!item->isSeparator())
+                    items << item->text() + (item->isChecked() ? "*" : "");
+            return items;
+        };
+        QCOMPARE(listed(), (QStringList{"&1 New_Page_1.html", "&2 New_Page_2.html", "&3 New_Page_3.html*"}));
+        QVERIFY(menu->actions().contains(w->shellCommands()->windowListItems().last()));
+
+        documents().at(0)->showMinimized();
+        w->mdiArea()->setActiveSubWindow(documents().at(1));
+        QCOMPARE(listed(), (QStringList{"&1 New_Page_1.html", "&2 New_Page_2.html*", "&3 New_Page_3.html"}));
+        w->shellCommands()->windowListItems().at(1)->trigger();
+        QCOMPARE(w->mdiArea()->activeSubWindow(), documents().at(0));
+        QVERIFY(!documents().at(0)->isMinimized());
+        QCOMPARE(w->registry()->currentDocument(), 1);
+
+        documents().at(1)->close();
+        QTRY_COMPARE(documents().size(), 2);
+        QCOMPARE(listed(), (QStringList{"&1 New_Page_1.html*", "&2 New_Page_3.html"}));
+        // The menu's own items stay as they were.
+        QCOMPARE(menu->actions().size(), 6 + 3);
     }
 
     void webBrowserOpensOneMoreWindowEachTime()
