@@ -9,7 +9,7 @@ packages=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   qt6-svg-dev libqt6svg6
   libqscintilla2-qt6-dev
-  libgumbo-dev
+  libgumbo-dev libxcb1-dev
   qt6-qpa-plugins
   xvfb xauth imagemagick xdotool
   fonts-dejavu-core

@@ -20,6 +20,7 @@
 #include "commands/InsertionCommands.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
+#include "components/SourceEditor.h"
 #include "components/HtmlEditor.h"
 #include "documents/DialogPlacement.h"
 #include "documents/DocumentFiles.h"
@@ -117,7 +118,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_fileCommands = new FileCommands(this);
     m_shellCommands = new ShellCommands(this);
     m_caretStatus = new CaretStatus(this);
-    m_keyStates = new KeyStates(m_statusBar);
+    m_keyStates = new KeyStates(m_statusBar, [this] {
+        // The visual editor has no overwrite mode; the source view has one.
+        const DocumentWindow *active = activeDocument();
+        const std::optional<ViewMode> view = m_registry->mode(m_registry->currentDocument());
+        return !active || view != ViewMode::Html || active->sourceEditor()->insertsText();
+    });
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
 }
 
@@ -460,8 +466,10 @@ void MainWindow::enableDocumentCommands() { m_commands->showDocumentOpen(); }
 void MainWindow::showViewMode(ViewMode mode)
 {
     m_commands->showViewMode(mode);
-    // The editing commands follow the editor of the view now shown.
+    // The editing commands and INS follow the editor of the view now shown.
     refreshCommands();
+    if (m_keyStates)
+        m_keyStates->refresh();
 }
 
 void MainWindow::setVisualViewsAvailable(bool available)

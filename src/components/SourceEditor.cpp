@@ -334,6 +334,8 @@ void SourceEditor::setReadOnly(bool readOnly)
     m_view->setReadOnly(readOnly);
 }
 
+bool SourceEditor::insertsText() const { return !m_view->overwriteMode(); }
+
 bool SourceEditor::isReadOnly() const
 {
     return m_view->isReadOnly();

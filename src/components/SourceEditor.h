@@ -80,6 +80,8 @@ public:
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
+    // False while typed characters replace the ones after the caret (the Insert key toggles).
+    bool insertsText() const;
     bool isModified() const;
     void setModified(bool modified);
     bool isUndoAvailable() const;

@@ -46,6 +46,13 @@ bool RealInput::run(const QStringList &arguments)
 
 bool RealInput::moveTo(QWidget *widget, QPoint at) { return run(pointer(widget, at)); }
 
+bool RealInput::key(const QString &keys) { return run({QStringLiteral("key"), keys}); }
+
+bool RealInput::type(const QString &text)
+{
+    return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
 bool RealInput::click(QWidget *widget, QPoint at, int button)
 {
     return run(pointer(widget, at)) && run({QStringLiteral("click"), QString::number(button)});

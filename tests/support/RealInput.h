@@ -24,6 +24,11 @@ public:
     static bool drag(QWidget *widget, QPoint from, QPoint to, int steps = 8);
     // Moves the pointer over the point (for hover), without a press.
     static bool moveTo(QWidget *widget, QPoint at);
+    // Presses and releases keys named as the X server names them ("Caps_Lock", "ctrl+b"), in
+    // whatever window has the keyboard.
+    static bool key(const QString &keys);
+    // Types text into whatever window has the keyboard.
+    static bool type(const QString &text);
 
 private:
     static bool run(const QStringList &arguments);
