@@ -84,6 +84,15 @@ void OpenUrlDialog::openAddress()
     if (!self)
         return;
     m_opening = false;
+    if (m_cancelled)
+        return;
+    if (address.isEmpty()) {
+        // Nothing to open is no failure, even when the newest document is gone already.
+        m_done = true;
+        accept();
+        selectNewestTab();
+        return;
+    }
     if (!loaded) {
         m_host->showMessage(errorText());
         if (self) {
@@ -110,10 +119,28 @@ bool OpenUrlDialog::loadInNewDocument(const QString &address)
         return false;
     QPointer<DocumentWindow> guard(window);
     HtmlEditor *editor = window->htmlEditor();
+    m_loading = window;
     editor->loadUrl(url);
     // Still loading when the wait ends is no failure: the page goes on arriving.
     editor->waitUntilReady(loadTimeoutMs);
+    m_loading = nullptr;
+    if (m_cancelled) {
+        // The window holds nothing of the user's yet; it goes as if never opened.
+        if (guard)
+            guard->close();
+        return false;
+    }
     return guard && !editor->loadFailed();
+}
+
+void OpenUrlDialog::reject()
+{
+    if (m_opening) {
+        m_cancelled = true;
+        if (m_loading)
+            m_loading->htmlEditor()->stop();
+    }
+    QDialog::reject();
 }
 
 bool OpenUrlDialog::selectNewestTab()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -10,6 +11,7 @@ namespace tesmyr {
 
 class DocumentHost;
 class DocumentRegistry;
+class DocumentWindow;
 
 // frmOpenURL: asks for a web address and opens the page at it as a new document.
 class OpenUrlDialog : public QDialog
@@ -31,6 +33,10 @@ public:
     // tells the user and stays open with the focus in the address box.
     void openAddress();
 
+    // Cancel, Escape or the close box: while an address is loading, the load stops and its
+    // new document goes again, so nothing is opened.
+    void reject() override;
+
 private:
     bool loadInNewDocument(const QString &address);
     bool selectNewestTab();
@@ -41,6 +47,8 @@ private:
     QPushButton *m_open = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_opening = false;
+    bool m_cancelled = false;
+    QPointer<DocumentWindow> m_loading;
     bool m_done = false;
 };
 

@@ -289,6 +289,60 @@ private slots:
         QCOMPARE(w->filesTabs()->currentIndex(), w->registry()->tabIndex(2));
     }
 
+    // With the newest document closed there is no tab to select, and still nothing failed.
+    void blankAddressAfterTheNewestClosed()
+    {
+        MainWindow *w = start();
+        w->loadNewDoc();
+        w->registry()->window(2)->close();
+        QTRY_COMPARE(w->registry()->count(), 1);
+        auto d = dialog();
+        d->addressBox()->setEditText("");
+        const QString message = answerMessage([&] { d->openButton()->click(); }, QMessageBox::Ok, 300);
+        QCOMPARE(message, QString());
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+    }
+
+    // Cancel, Escape or the close box while the page is on its way: the load stops, the new
+    // document goes again, no message, and the page's late answer opens nothing.
+    void cancelWhileLoading_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+
+    void cancelWhileLoading()
+    {
+        QFETCH(QString, how);
+        MainWindow *w = start();
+        m_server->addSlowPage("/slow.html", "<p>Late words</p>", 1500);
+        auto d = dialog();
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        d->addressBox()->setEditText(m_server->url("/slow.html").toString());
+        QTimer::singleShot(300, d.get(), [&] {
+            QCOMPARE(w->registry()->count(), 2);
+            if (how == "cancel")
+                d->cancelButton()->click();
+            else if (how == "escape")
+                QTest::keyClick(d->addressBox()->lineEdit(), Qt::Key_Escape);
+            else
+                d->close();
+        });
+        const QString message = answerMessage([&] { d->openButton()->click(); }, QMessageBox::Ok, 300);
+        QCOMPARE(message, QString());
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QTRY_COMPARE(w->registry()->count(), 1);
+        QVERIFY(!QApplication::overrideCursor());
+        QTest::qWait(1800);
+        QCOMPARE(w->registry()->count(), 1);
+    }
+
     void enterOpensOnce()
     {
         MainWindow *w = start();
