@@ -48,14 +48,16 @@ HtmlEditor *StateSync::activeEditor() const
 
 void StateSync::showComboText(QComboBox *combo, const QString &text)
 {
-    if (combo->currentText() == text)
+    const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (combo->currentText() == text && combo->currentIndex() == index)
         return;
-    if (combo->isEditable()) {
-        combo->lineEdit()->setText(text);
-        return;
-    }
+    // The current entry must be the one shown: an editable box whose text names another
+    // entry chooses that entry when it loses the keyboard, as it does when its list opens,
+    // so a click on the arrow would apply the shown value to the page and close the list.
     const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(combo->findText(text));
+    combo->setCurrentIndex(index);
+    if (combo->isEditable() && combo->currentText() != text)
+        combo->lineEdit()->setText(text);
 }
 
 bool StateSync::updateCombo(const QString &name, int code)

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
@@ -121,6 +123,36 @@ private slots:
         const QString html = bodyOf(editor()->documentHtml());
         QVERIFY2(html.contains(QStringLiteral("colspan=\"2\"")), qPrintable(html));
         QCOMPARE(html.count(QStringLiteral("<td")), 6);
+    }
+
+    // With the caret in the page, one click on a formatting box's arrow opens its list and
+    // leaves it open; Escape closes it having changed nothing.
+    void firstClickOnABoxOpensItsList_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("style") << "StyleCombo";
+        QTest::newRow("font") << "FontCombo";
+        QTest::newRow("size") << "FontSizeCombo";
+    }
+
+    void firstClickOnABoxOpensItsList()
+    {
+        QFETCH(QString, box);
+        open(QStringLiteral("<p>words here</p>"));
+        QVERIFY(RealInput::click(page(), QPoint(30, 12)));
+        QTRY_VERIFY(page()->hasFocus() || page()->focusProxy());
+        auto *combo = m_window->findChild<QComboBox *>(box);
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->isEnabled());
+        const QString before = editor()->documentHtml();
+        QVERIFY(RealInput::click(combo, QPoint(combo->width() - 6, combo->height() / 2)));
+        QTRY_VERIFY2(combo->view()->isVisible(), "the list did not open on the first click");
+        QTest::qWait(300);
+        QVERIFY(combo->view()->isVisible());
+        QVERIFY(RealInput::key(QStringLiteral("Escape")));
+        QTRY_VERIFY(!combo->view()->isVisible());
+        // Opening and closing the list chose nothing.
+        QCOMPARE(editor()->documentHtml(), before);
     }
 
     // A right click in a table cell shows the editor's menu at the mouse, with the row and
