@@ -5,6 +5,7 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "core/Settings.h"
+#include "documents/Document.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
@@ -164,7 +165,18 @@ void StandardCommands::refresh()
 {
     if (inSourceView())
         return;
-    if (HtmlEditor *editor = activeEditor())
+    HtmlEditor *editor = activeEditor();
+    if (!editor)
+        return;
+    // A page from an address is fetched again only while there is nothing of the user's in
+    // it to lose: no change and no step to undo or redo.
+    const Document *document = m_registry->current();
+    const bool untouched = document && !document->isModified()
+                           && !C::isEnabled(editor->queryStatus(C::Undo))
+                           && !C::isEnabled(editor->queryStatus(C::Redo));
+    if (editor->isFromAddress() && untouched)
+        editor->reloadFromAddress();
+    else
         editor->refresh();
 }
 

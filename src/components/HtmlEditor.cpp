@@ -371,11 +371,22 @@ void HtmlEditor::setSnapToGridY(int pixels)
 
 void HtmlEditor::refresh()
 {
+    // Reloading would make a new page: the edits of a page from an address and every page's
+    // undo history would be lost. The page in the view is the current text already.
     if (m_busy)
         return;
-    if (m_pageUrl.scheme() == QString::fromLatin1(PageStore::scheme()))
-        setDocumentHtml(documentHtml());
-    else
+    call(EditorOperation::RefreshState);
+    m_view->update();
+}
+
+bool HtmlEditor::isFromAddress() const
+{
+    return !m_pageUrl.isEmpty() && m_pageUrl.scheme() != QString::fromLatin1(PageStore::scheme());
+}
+
+void HtmlEditor::reloadFromAddress()
+{
+    if (!m_busy && isFromAddress())
         loadPage(m_pageUrl);
 }
 

@@ -70,7 +70,13 @@ public:
 
     bool browseMode() const { return m_browseMode; }
     void setBrowseMode(bool on);
+    // Draws the page again from what the editor holds now and reports its state afresh; the
+    // page's content and its undo history stay as they are.
     void refresh();
+    // The page came from a web address (not from text the editor was given).
+    bool isFromAddress() const;
+    // Loads the page again from its address; whatever was edited in it is gone.
+    void reloadFromAddress();
     // Stops a page that is still loading.
     void stop();
     // Shows the print dialog, then prints; with a printer given, its page setup is kept.

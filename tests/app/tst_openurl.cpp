@@ -1,7 +1,10 @@
 #include "app/CommandToolbar.h"
 #include "app/FileCommands.h"
+#include "app/MainMenu.h"
 #include "app/MainWindow.h"
 #include "app/OpenUrlDialog.h"
+#include "components/EditCommand.h"
+#include "documents/Document.h"
 #include "components/HtmlEditor.h"
 #include "core/Settings.h"
 #include "documents/AddressRule.h"
@@ -274,6 +277,55 @@ private slots:
         QVERIFY(w->registry()->window(3)->htmlEditor()->documentHtml().contains("Served words"));
     }
 
+    // Refresh never costs work: an edited page from an address keeps its edits and its undo
+    // history and is not fetched again; an untouched one is fetched again.
+    void refreshKeepsWork()
+    {
+        MainWindow *w = start();
+        auto d = dialog();
+        m_server->addPage("/refresh.html", "<html><body><p>alpha beta</p></body></html>");
+        d->addressBox()->setEditText(m_server->url("/refresh.html").toString());
+        d->openButton()->click();
+        HtmlEditor *editor = w->registry()->window(2)->htmlEditor();
+        QVERIFY(editor->documentHtml().contains("alpha beta"));
+        QAction *refresh = w->toolbarButton("Toolbar3", "Refresh");
+        QVERIFY(refresh->isEnabled());
+
+        refresh->trigger();
+        QTRY_COMPARE(m_server->requestCount("/refresh.html"), 2);
+        QVERIFY(editor->waitUntilReady());
+
+        QVERIFY(editor->selectText(0, 5));
+        editor->execCommand(EditCommand::Bold);
+        QTRY_VERIFY(editor->documentHtml().contains("<b>alpha</b>"));
+        refresh->trigger();
+        w->mainMenu()->item("mnuViewRefresh")->trigger();
+        QTest::qWait(300);
+        QCOMPARE(m_server->requestCount("/refresh.html"), 2);
+        QVERIFY(editor->documentHtml().contains("<b>alpha</b>"));
+        QVERIFY(w->registry()->current()->isModified());
+        editor->execCommand(EditCommand::Undo);
+        QTRY_VERIFY(!editor->documentHtml().contains("<b>"));
+        // Undone to the start, there is still a step to redo: still not fetched again.
+        refresh->trigger();
+        QTest::qWait(300);
+        QCOMPARE(m_server->requestCount("/refresh.html"), 2);
+        editor->execCommand(EditCommand::Redo);
+        QTRY_VERIFY(editor->documentHtml().contains("<b>alpha</b>"));
+
+        // A page of the editor's own (a new page, a file) keeps its history too.
+        w->registry()->activateTab(w->registry()->tabIndex(1));
+        HtmlEditor *own = w->registry()->window(1)->htmlEditor();
+        own->pasteHtml("<p>gamma</p>");
+        QTRY_VERIFY(own->documentHtml().contains("gamma"));
+        refresh->trigger();
+        QTest::qWait(300);
+        QVERIFY(own->documentHtml().contains("gamma"));
+        QVERIFY(EditCommand::isEnabled(own->queryStatus(EditCommand::Undo)));
+        own->execCommand(EditCommand::Undo);
+        QTRY_VERIFY(!own->documentHtml().contains("gamma"));
+    }
+
     void blankAddressOpensNothing()
     {
         MainWindow *w = start();
@@ -324,8 +376,13 @@ private slots:
         d->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
         d->addressBox()->setEditText(m_server->url("/slow.html").toString());
-        QTimer::singleShot(300, d.get(), [&] {
-            QCOMPARE(w->registry()->count(), 2);
+        // The user gives up once the new document is there and its page is on its way.
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, d.get(), [&] {
+            if (w->registry()->count() < 2)
+                return;
+            poll.stop();
             if (how == "cancel")
                 d->cancelButton()->click();
             else if (how == "escape")
@@ -333,6 +390,7 @@ private slots:
             else
                 d->close();
         });
+        poll.start();
         const QString message = answerMessage([&] { d->openButton()->click(); }, QMessageBox::Ok, 300);
         QCOMPARE(message, QString());
         QVERIFY(!d->isVisible());
