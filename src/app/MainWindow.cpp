@@ -328,9 +328,30 @@ void MainWindow::load()
     m_filesBar->fitTabStripHeight();
 }
 
+QRect MainWindow::firstStartBounds(const QRect &available, QSize least)
+{
+    // Room for the toolbars' buttons, the tools panel and a page beside it, on the screen.
+    QSize size(available.width() * 4 / 5, available.height() * 17 / 20);
+    size = size.expandedTo(least).boundedTo(available.size());
+    QRect bounds(QPoint(), size);
+    bounds.moveCenter(available.center());
+    return bounds;
+}
+
 void MainWindow::applyStoredGeometry()
 {
     QRect bounds(pos(), size());
+    const bool firstStart = !Setting::MainLeft.isStored() && !Setting::MainTop.isStored()
+                            && !Setting::MainWidth.isStored() && !Setting::MainHeight.isStored();
+    if (firstStart && QGuiApplication::primaryScreen()) {
+        bounds = firstStartBounds(QGuiApplication::primaryScreen()->availableGeometry(),
+                                  QSize(Twips::toPixelsX(designWidthTwips, this), Twips::toPixelsY(designHeightTwips, this)));
+        move(bounds.topLeft());
+        resize(bounds.size());
+        m_restoredGeometry.reset();
+        m_movedOnScreen.reset();
+        return;
+    }
     const auto left = Setting::MainLeft.read();
     if (left)
         bounds.moveLeft(Twips::toPixelsX(*left, this));
@@ -355,6 +376,10 @@ void MainWindow::applyStoredGeometry()
         m_movedOnScreen = placed.topLeft();
     move(placed.topLeft());
     resize(placed.size());
+    m_restoredGeometry = RestoredGeometry{placed, {left.value_or(Twips::fromPixelsX(placed.x(), this)),
+                                                   top.value_or(Twips::fromPixelsY(placed.y(), this)),
+                                                   width.value_or(Twips::fromPixelsX(placed.width(), this)),
+                                                   height.value_or(Twips::fromPixelsY(placed.height(), this))}};
 }
 
 void MainWindow::fillFontList()
@@ -522,10 +547,17 @@ void MainWindow::saveLayout()
     if (isMinimized())
         return;
     if (m_movedOnScreen != pos()) {
-        Setting::MainLeft.write(Twips::fromPixelsX(pos().x(), this));
-        Setting::MainTop.write(Twips::fromPixelsY(pos().y(), this));
-        Setting::MainWidth.write(Twips::fromPixelsX(width(), this));
-        Setting::MainHeight.write(Twips::fromPixelsY(height(), this));
+        // A value the user did not change is written back as it was read: twips to pixels
+        // and back rounds (1000 would come back as 1005 and creep on at every run).
+        const auto kept = [this](int pixels, int restoredPixels, int restoredTwips, int twips) {
+            return m_restoredGeometry && pixels == restoredPixels ? restoredTwips : twips;
+        };
+        const QRect was = m_restoredGeometry ? m_restoredGeometry->pixels : QRect();
+        const auto &twips = m_restoredGeometry ? m_restoredGeometry->twips : std::array<int, 4>{};
+        Setting::MainLeft.write(kept(pos().x(), was.x(), twips[0], Twips::fromPixelsX(pos().x(), this)));
+        Setting::MainTop.write(kept(pos().y(), was.y(), twips[1], Twips::fromPixelsY(pos().y(), this)));
+        Setting::MainWidth.write(kept(width(), was.width(), twips[2], Twips::fromPixelsX(width(), this)));
+        Setting::MainHeight.write(kept(height(), was.height(), twips[3], Twips::fromPixelsY(height(), this)));
     }
     Setting::RightPanWidth.write(m_toolsPanel->widthTwips());
     Setting::chkExpandAll.write(ToolsPanel::checkValue(m_toolsPanel->expandAllBox()));

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <array>
 #include <optional>
 
 class QComboBox;
@@ -52,6 +53,9 @@ public:
 
     // The start-up steps, each on its own: a step that fails leaves its control as built.
     void load();
+    // Where the window opens at the first start, on a screen's available area; never smaller
+    // than `least` unless the screen is.
+    static QRect firstStartBounds(const QRect &available, QSize least);
 
     QMdiArea *mdiArea() const { return m_mdi; }
     MainMenu *mainMenu() const { return m_menu; }
@@ -133,7 +137,8 @@ private:
     void connectCommands();
     void saveLayout();
 
-    // Each of the four stored values that converts replaces the design value.
+    // Each of the four stored values that converts replaces the design value. With none
+    // stored at all (the first start) the window takes most of the screen instead.
     void applyStoredGeometry();
     void fillFontList();
     void fillSizeList();
@@ -168,6 +173,13 @@ private:
     // Where the window was put because its stored place was out of reach; until the user
     // moves it from there, closing keeps the stored place and size as they were.
     std::optional<QPoint> m_movedOnScreen;
+    // The window's place as restored, in pixels and as the store's twips (left, top, width,
+    // height), so unchanged values go back unchanged.
+    struct RestoredGeometry {
+        QRect pixels;
+        std::array<int, 4> twips;
+    };
+    std::optional<RestoredGeometry> m_restoredGeometry;
 };
 
 } // namespace tesmyr

@@ -59,6 +59,8 @@ QString Settings::readText(const QString &name)
     return value.isValid() ? value.toString() : fallback;
 }
 
+bool Settings::isStored(const QString &name) { return Store().contains(name); }
+
 std::optional<int> Settings::toNumber(const QString &text)
 {
     bool ok = false;

@@ -63,6 +63,8 @@ public:
 
     // Stored text, or the key's default when absent.
     static QString readText(const QString &name);
+    // Whether the store holds the key at all (a default is not stored).
+    static bool isStored(const QString &name);
 
     static void writeText(const QString &name, const QString &value);
 
@@ -97,6 +99,7 @@ public:
     std::optional<T> read() const { return Settings::convert<T>(Settings::readText(name())); }
     // The stored value, or the default when it is absent or does not convert.
     T value() const { return read().value_or(defaultValue()); }
+    bool isStored() const { return Settings::isStored(name()); }
     T defaultValue() const
     {
         return Settings::convert<T>(QString::fromLatin1(m_defaultText)).value_or(T());

@@ -350,11 +350,12 @@ private slots:
         window.load();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.pos(), QPoint(Twips::toPixelsX(1000, &window), Twips::toPixelsY(1000, &window)));
-        // The formatting toolbar's least width may hold the window a little wider.
-        QCOMPARE(window.height(), Twips::toPixelsY(6500, &window));
-        QVERIFY(window.width() >= Twips::toPixelsX(6500, &window));
-        QVERIFY(window.width() < Twips::toPixelsX(MainWindow::designWidthTwips, &window));
+        // Nothing stored: most of the screen, centred, rather than a small corner of it.
+        const QRect expected = MainWindow::firstStartBounds(
+            window.screen()->availableGeometry(),
+            QSize(Twips::toPixelsX(MainWindow::designWidthTwips, &window), Twips::toPixelsY(MainWindow::designHeightTwips, &window)));
+        QCOMPARE(window.geometry().size(), expected.size());
+        QCOMPARE(window.pos(), expected.topLeft());
         QVERIFY(window.toolsPanel()->isVisible());
         QVERIFY(window.mainMenu()->item("mnuToolsWindow")->isChecked());
         QCOMPARE(window.toolsPanelEdge(), 4);
@@ -391,6 +392,54 @@ private slots:
         // The load itself writes nothing; the first document window stores its state.
         QCOMPARE(store()->allKeys(), QStringList{"Settings/WindowState"});
         QCOMPARE(store()->value("Settings/WindowState").toString(), QString("2"));
+    }
+
+    void firstStartBounds_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        const QSize least(646, 446);
+        QTest::newRow("large screen") << QRect(0, 0, 1600, 1000) << QRect(160, 75, 1280, 850);
+        QTest::newRow("below a panel") << QRect(0, 30, 1600, 970) << QRect(160, 103, 1280, 824);
+        QTest::newRow("small screen keeps the design size") << QRect(0, 0, 700, 500) << QRect(27, 27, 646, 446);
+        QTest::newRow("tiny screen") << QRect(0, 0, 500, 400) << QRect(0, 0, 500, 400);
+    }
+
+    void firstStartBounds()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(MainWindow::firstStartBounds(available, QSize(646, 446)), expected);
+    }
+
+    // Twips to pixels and back rounds: values the user did not change go back to the store
+    // as they were read, run after run.
+    void unchangedPlaceIsWrittenBackAsRead()
+    {
+        const QStringList keys{"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+        const QStringList values{"1000", "1010", "10007", "7001"};
+        for (int i = 0; i < keys.size(); ++i)
+            store()->setValue("Settings/" + keys[i], values[i]);
+        store()->sync();
+        for (int run = 0; run < 2; ++run) {
+            MainWindow window;
+            window.load();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.close();
+            store()->sync();
+            for (int i = 0; i < keys.size(); ++i)
+                QCOMPARE(store()->value("Settings/" + keys[i]).toString(), values[i]);
+        }
+        // A change the user made is written.
+        MainWindow window;
+        window.load();
+        window.show();
+        window.move(window.pos() + QPoint(30, 0));
+        window.close();
+        store()->sync();
+        QCOMPARE(store()->value("Settings/MainLeft").toInt(), Twips::fromPixelsX(Twips::toPixelsX(1000, &window) + 30, &window));
+        QCOMPARE(store()->value("Settings/MainTop").toString(), QString("1010"));
     }
 
     void storedLayoutIsRestored()
