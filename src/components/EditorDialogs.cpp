@@ -1,5 +1,7 @@
 #include "components/EditorDialogs.h"
 
+#include "components/FileAddress.h"
+
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 
@@ -254,8 +256,12 @@ bool EditorDialogs::runLink()
         options |= HyperlinkDialog::EditsExistingLink;
     else if (m_editor->selectionType() == QLatin1String("None"))
         options |= HyperlinkDialog::AsksForText;
-    const auto link = ask(new HyperlinkDialog(initial, options, owner()), &HyperlinkDialog::value);
-    return link && m_editor && applyLink(m_editor, *link);
+    auto link = ask(new HyperlinkDialog(initial, options, owner()), &HyperlinkDialog::value);
+    if (!link || !m_editor)
+        return false;
+    // A link to a file near the page is written as the page will find it once published.
+    link->href = FileAddress::forAddress(link->href, m_editor->documentFile());
+    return applyLink(m_editor, *link);
 }
 
 bool EditorDialogs::runImage()

@@ -1,5 +1,7 @@
 #include "components/ImageDialog.h"
 
+#include "components/FileAddress.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -22,14 +24,6 @@ QLineEdit *field(const QString &name, const QString &text, QWidget *parent)
     auto *edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
     return edit;
-}
-
-// Whether `path` (cleaned, absolute) lies in `folder` or below.
-bool isInside(const QString &path, const QString &folder)
-{
-    const QString relative = QDir(folder).relativeFilePath(path);
-    return !relative.isEmpty() && !QDir::isAbsolutePath(relative) &&
-           relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../"));
 }
 
 } // namespace
@@ -101,17 +95,7 @@ ImageData ImageDialog::value() const
 
 QString ImageDialog::sourceForFile(const QString &imageFile, const QString &documentFile)
 {
-    const QString image = QDir::cleanPath(QFileInfo(imageFile).absoluteFilePath());
-    if (!documentFile.isEmpty()) {
-        const QString folder = QDir::cleanPath(QFileInfo(documentFile).absolutePath());
-        if (isInside(image, folder)) {
-            // Encoded so that '#', '?', ':' or a space in a name cannot change what the address
-            // means.
-            return QString::fromLatin1(
-                QUrl::toPercentEncoding(QDir(folder).relativeFilePath(image), "/!$&'()*+,;=@"));
-        }
-    }
-    return QUrl::fromLocalFile(image).toString(QUrl::FullyEncoded);
+    return FileAddress::forFile(imageFile, documentFile);
 }
 
 void ImageDialog::browse()

@@ -7,6 +7,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "documents/MarkupAddresses.h"
 #include "documents/RecoveryKeeper.h"
 #include "documents/RecoveryStore.h"
 #include "documents/TextFileCodec.h"
@@ -190,14 +191,18 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
         m_dialogs->note(unknownEncodingText(target, format.encoding));
         format = utf8Format(format);
     }
-    QString written = text;
     const bool page = document->kind() == DocumentKind::Page;
+    // A page never saved before takes its folder now: the files it names near there are
+    // written relative to it, as the page will find them once published with them. The page
+    // in the editor keeps the addresses it shows its pictures by.
+    const QString pageText = page && document->filePath().isEmpty() ? MarkupAddresses::relativeToFile(text, target) : text;
+    QString written = pageText;
     if (page) {
-        format = TextFileCodec::formatForSave(format, TextFileCodec::declaredHtmlCharset(text));
+        format = TextFileCodec::formatForSave(format, TextFileCodec::declaredHtmlCharset(pageText));
         // Markup as it was read keeps its own line breaks, mixed ones too; new markup takes
         // the file's kind.
-        if (text != document->markup())
-            written = TextFileCodec::withLineEnding(text, format.lineEnding);
+        if (pageText != document->markup())
+            written = TextFileCodec::withLineEnding(pageText, format.lineEnding);
     }
     using Policy = TextFileCodec::Unencodable;
     TextFileCodec::Encoded encoded =

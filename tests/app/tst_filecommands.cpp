@@ -23,6 +23,7 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QUrl>
 #include <algorithm>
 #include <QAction>
 #include <QApplication>
@@ -778,6 +779,50 @@ private slots:
                  saved.constData());
         // ... and say so, for every browser that reads them.
         QVERIFY(saved.contains("content=\"text/html; charset=utf-8\""));
+    }
+
+    // Files named by absolute addresses in a page never saved are written relative to the
+    // folder it is first saved into, where they are near it; a save that fails leaves them.
+    void firstSaveWritesNearbyFilesRelative()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath("site/img"));
+        QVERIFY(QDir(m_dir->path()).mkpath("pictures"));
+        const auto address = [this](const QString &name) {
+            return QUrl::fromLocalFile(path(name)).toString(QUrl::FullyEncoded);
+        };
+        start();
+        DocumentWindow *window = registry()->window(1);
+        HtmlEditor *editor = window->htmlEditor();
+        QVERIFY(editor->pasteHtml(QString("<p><img src=\"%1\"><a href=\"%2#top\">b</a>"
+                                          "<img src=\"file:///usr/share/pixmaps/x.png\"></p>")
+                                      .arg(address("site/img/a b.png"), address("pictures/p.png"))));
+        QTRY_VERIFY(registry()->document(1)->isModified());
+
+        m_answers << path("missing/index.html");
+        QVERIFY(!answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); }).isEmpty());
+
+        m_answers << path("site/index.html");
+        QVERIFY(files()->documents()->saveDocument(false));
+        const QByteArray saved = readFile(path("site/index.html"));
+        QVERIFY2(saved.contains("<img src=\"img/a%20b.png\">"), saved.constData());
+        QVERIFY2(saved.contains("<a href=\"../pictures/p.png#top\">"), saved.constData());
+        QVERIFY2(saved.contains("<img src=\"file:///usr/share/pixmaps/x.png\">"), saved.constData());
+        QVERIFY(!registry()->document(1)->isModified());
+        // Saved again, and after an edit beside the pictures, the file keeps its addresses;
+        // the page in the editor still shows the pictures by the addresses it had.
+        QVERIFY(files()->documents()->saveDocument(false));
+        QCOMPARE(readFile(path("site/index.html")), saved);
+        QVERIFY(editor->pasteHtml("<p>more</p>"));
+        QVERIFY(files()->documents()->saveDocument(false));
+        QVERIFY(readFile(path("site/index.html")).contains("<img src=\"img/a%20b.png\">"));
+        // A page that has a file already is left as its author wrote it.
+        const QByteArray own = "<html><body><img src=\"" + address("site/img/a b.png").toUtf8() + "\"></body></html>";
+        writeAll(path("site/own.html"), own);
+        DocumentWindow *opened = open("site/own.html");
+        QVERIFY(opened->htmlEditor()->pasteHtml("<b>x</b>"));
+        QTRY_VERIFY(registry()->document(2)->isModified());
+        QVERIFY(files()->documents()->saveDocument(false));
+        QVERIFY(readFile(path("site/own.html")).contains(address("site/img/a b.png").toUtf8()));
     }
 
     void fileChangedByAnotherProgramIsAsked()

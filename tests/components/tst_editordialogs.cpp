@@ -1,5 +1,6 @@
 #include "components/EditCommand.h"
 #include "components/EditorDialogs.h"
+#include "components/FileAddress.h"
 #include "components/HtmlEditor.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
@@ -7,6 +8,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QUrl>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +344,38 @@ private slots:
         QTest::newRow("no document") << "/site/my pic.png"
                                      << ""
                                      << "file:///site/my%20pic.png";
+        QTest::newRow("sibling folder of one site") << "/srv/site/img/a.png"
+                                                    << "/srv/site/pages/index.html"
+                                                    << "../img/a.png";
+        const QString home = QDir::homePath();
+        QTest::newRow("only the home folder in common") << home + "/Pictures/a.png"
+                                                        << home + "/site/index.html"
+                                                        << QUrl::fromLocalFile(home + "/Pictures/a.png").toString();
+        QTest::newRow("in a site under the home folder") << home + "/site/img/a.png"
+                                                         << home + "/site/index.html"
+                                                         << "img/a.png";
+    }
+
+    // Addresses as written in a page: only file: ones near the page change.
+    void fileAddressForAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("near, with a fragment") << "file:///srv/site/b.html#part" << "b.html#part";
+        QTest::newRow("near, with a query") << "file:///srv/site/b.html?x=1" << "b.html?x=1";
+        QTest::newRow("capital scheme") << "FILE:///srv/site/img/c.png" << "img/c.png";
+        QTest::newRow("far away") << "file:///usr/share/x.png" << "file:///usr/share/x.png";
+        QTest::newRow("web address") << "http://example.org/a.png" << "http://example.org/a.png";
+        QTest::newRow("relative already") << "img/a.png" << "img/a.png";
+        QTest::newRow("mail") << "mailto:a@b.c" << "mailto:a@b.c";
+        QTest::newRow("file on another host") << "file://server/srv/site/a.png" << "file://server/srv/site/a.png";
+    }
+
+    void fileAddressForAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        QCOMPARE(FileAddress::forAddress(address, "/srv/site/index.html"), expected);
     }
 
     void imageSourceForFile()

@@ -647,20 +647,29 @@ private slots:
             QCOMPARE(complete.count(), 1);
         } else {
             load(html);
-            // Edits are part of the text: the page is shown again from what it is now.
             QVERIFY(m_editor->selectText(6, 11));
             m_editor->execCommand(C::Bold);
         }
         const QString before = m_editor->documentHtml();
         QVERIFY(!before.isEmpty());
 
+        // Drawn again from what the editor holds: no new page, the history stays.
         QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
         m_editor->refresh();
-        QVERIFY(m_editor->isBusy());
-        QVERIFY(m_editor->waitUntilReady(30000));
+        QVERIFY(!m_editor->isBusy());
         QCOMPARE(m_editor->documentHtml(), before);
         settle();
-        QCOMPARE(complete.count(), 1);
+        QCOMPARE(complete.count(), 0);
+        QCOMPARE(C::isEnabled(m_editor->queryStatus(C::Undo)), !served);
+        QCOMPARE(m_editor->isFromAddress(), served);
+
+        // Fetching the page again is its own step, for a page from an address only.
+        m_editor->reloadFromAddress();
+        QCOMPARE(m_editor->isBusy(), served);
+        QVERIFY(m_editor->waitUntilReady(30000));
+        settle();
+        QCOMPARE(complete.count(), served ? 1 : 0);
+        QCOMPARE(m_editor->documentHtml(), before);
     }
 
     void failedLoadEnds()

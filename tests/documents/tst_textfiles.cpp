@@ -1,4 +1,5 @@
 #include "documents/DocumentFile.h"
+#include "documents/MarkupAddresses.h"
 #include "documents/RecoveryStore.h"
 #include "documents/TextFileCodec.h"
 #include "documents/Windows1252.h"
@@ -240,6 +241,37 @@ private slots:
         TextFormat bom;
         bom.byteOrderMark = true;
         QCOMPARE(TextFileCodec::formatForSave(bom, "windows-1252").byteOrderMark, false);
+    }
+
+    // File addresses near a page's file written relative to it in the markup: only the
+    // address's own bytes change, in the quotes it had.
+    void nearbyAddressesInMarkup_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("double quotes") << "<p>x<img src=\"file:///srv/site/a.png\" alt=\"A\">\n</p>"
+                                       << "<p>x<img src=\"a.png\" alt=\"A\">\n</p>";
+        QTest::newRow("single quotes, upper case") << "<A HREF='FILE:///srv/site/b/c.html#t'>l</A>"
+                                                   << "<A HREF='b/c.html#t'>l</A>";
+        QTest::newRow("no quotes") << "<img src=file:///srv/img/a.png>" << "<img src=\"../img/a.png\">";
+        QTest::newRow("entity in the address") << "<a href=\"file:///srv/site/a&amp;b.html\">x</a>"
+                                               << "<a href=\"a&amp;b.html\">x</a>";
+        QTest::newRow("far away stays") << "<img src=\"file:///usr/x.png\">" << "<img src=\"file:///usr/x.png\">";
+        QTest::newRow("text and other attributes stay") << "<p title=\"file:///srv/site/a\">file:///srv/site/a</p>"
+                                                        << "<p title=\"file:///srv/site/a\">file:///srv/site/a</p>";
+        QTest::newRow("formatting copied by the parser") << "<b><p>x</b><img src=\"file:///srv/site/a.png\"></p>"
+                                                         << "<b><p>x</b><img src=\"a.png\"></p>";
+        QTest::newRow("in a template") << "<template><img src=\"file:///srv/site/t.png\"></template>"
+                                       << "<template><img src=\"t.png\"></template>";
+        QTest::newRow("characters around") << QString::fromUtf8("<p>\xC3\xA9\xF0\x9F\x98\x80<img src='file:///srv/site/\xC3\xA9.png'></p>")
+                                           << QString::fromUtf8("<p>\xC3\xA9\xF0\x9F\x98\x80<img src='%C3%A9.png'></p>");
+    }
+
+    void nearbyAddressesInMarkup()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, expected);
+        QCOMPARE(MarkupAddresses::relativeToFile(markup, "/srv/site/index.html"), expected);
     }
 
     void lineEndings_data()
