@@ -94,7 +94,7 @@ FileBrowser::FileBrowser(QWidget *parent) : QGroupBox(QStringLiteral("Files List
         if (isUnder(m_folder, loaded))
             m_folders->scrollTo(m_folderModel->index(m_folder));
     });
-    connect(m_files, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+    connect(m_files, &FileList::chosen, this, [this](QListWidgetItem *item) {
         emit openRequested(joinPath(m_files->folder(), item->text()));
     });
 

@@ -1,6 +1,7 @@
 #include "tools_panel/FileList.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -20,6 +21,7 @@ bool matchesMask(const QString &mask, const QString &name)
 
 FileList::FileList(QWidget *parent) : QListWidget(parent)
 {
+    connect(this, &QListWidget::itemDoubleClicked, this, &FileList::chosen);
     setObjectName(QStringLiteral("File1"));
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
@@ -96,6 +98,17 @@ void FileList::refill()
     for (const QString &name : names)
         if (matches(m_pattern, name))
             addItem(name);
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()
+        && event->modifiers() == Qt::NoModifier) {
+        emit chosen(currentItem());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 } // namespace tesmyr

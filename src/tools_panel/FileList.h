@@ -32,6 +32,13 @@ public:
     static bool matches(const QString &pattern, const QString &name);
     static bool isWildcard(const QString &text);
 
+signals:
+    // The user chose a file to open: a double-click, or Enter on the current file.
+    void chosen(QListWidgetItem *item);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void refill();
 

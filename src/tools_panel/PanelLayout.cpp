@@ -7,6 +7,8 @@ namespace tesmyr {
 namespace {
 
 constexpr int filesTab = 0;
+constexpr int propertiesTab = 1;
+constexpr int treeTab = 2;
 
 // A move to this place, refused (the control keeps `current`) when a size is negative.
 QRect moved(const QRect &current, int left, int top, int width, int height)
@@ -33,10 +35,24 @@ PanelLayout::Places PanelLayout::place(const QSize &panel, int selectedTab, Plac
 
     p.frame = moved(p.frame, p.tabs.left(), p.tabs.top(), p.tabs.width() - frameWidthLoss,
                     p.tabs.height() - frameHeightLoss);
+    const int left = p.frame.left() + 5;
+    if (selectedTab == propertiesTab) {
+        p.propertyLabel.moveLeft(left);
+        p.propertyText = moved(p.propertyText, left, bottomOf(p.propertyLabel) + 10, p.frame.width() - 150,
+                               valueBoxHeight);
+        const int listTop = bottomOf(p.propertyText) + 10;
+        p.propertyList = moved(p.propertyList, left, listTop, p.frame.width() - 150,
+                               p.frame.height() - listTop - 10);
+        return p;
+    }
+    if (selectedTab == treeTab) {
+        const int treeTop = bottomOf(p.treeRefresh) + 10;
+        p.tree = moved(p.tree, left, treeTop, p.frame.width() - 50, p.frame.height() - treeTop - 50);
+        return p;
+    }
     if (selectedTab != filesTab)
         return p;
 
-    const int left = p.frame.left() + 5;
     const int width = p.frame.width() - 100;
     p.drives = moved(p.drives, left, p.frame.top() + 1, width, p.drives.height());
     p.folders = moved(p.folders, left, bottomOf(p.drives) + 20, width, folderListHeight);

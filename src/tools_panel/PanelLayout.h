@@ -20,6 +20,7 @@ public:
     static constexpr int frameWidthLoss = 75;
     static constexpr int frameHeightLoss = 440;
     static constexpr int folderListHeight = 2500;
+    static constexpr int valueBoxHeight = 1000;
 
     struct Places
     {
@@ -38,10 +39,17 @@ public:
         QRect folders;
         QRect filter;
         QRect files;
+        // The tag properties tab's controls, in its frame's coordinates.
+        QRect propertyLabel;
+        QRect propertyText;
+        QRect propertyList;
+        // The HTML tree tab's: the refresh button keeps its design place; the tree goes below.
+        QRect treeRefresh;
+        QRect tree;
     };
 
-    // The places after one layout pass over `current`; only the selected tab's frame (and,
-    // for the files tab, its controls) is placed.
+    // The places after one layout pass over `current`; only the selected tab's frame and
+    // its controls are placed.
     static Places place(const QSize &panel, int selectedTab, Places current);
 };
 

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace tesmyr {
 
@@ -99,44 +98,41 @@ QWidget *ToolsPanel::buildFilesTab()
 
 QWidget *ToolsPanel::buildPropertiesTab()
 {
+    // Placed by the layout pass: the label, the value box under it, the list filling the rest.
     QGroupBox *box = frame(QStringLiteral("FrameProperties"), QStringLiteral("Tag Properties"), this);
-    auto *layout = new QVBoxLayout(box);
+    // Its design caption shows until an attribute is first chosen.
+    m_propertyName = new QLabel(QStringLiteral("lbProperty"), box);
+    m_propertyName->setObjectName(QStringLiteral("lbProperty"));
+    Twips::place(m_propertyName, 60, 300, 3000, 255);
+    m_propertyText = new QPlainTextEdit(box);
+    m_propertyText->setObjectName(QStringLiteral("txtProperty"));
+    Twips::place(m_propertyText, 60, 565, 3000, PanelLayout::valueBoxHeight);
     m_properties = new QTreeWidget(box);
     m_properties->setObjectName(QStringLiteral("lvProperties"));
     m_properties->setRootIsDecorated(false);
     m_properties->setColumnCount(0);
     m_properties->header()->setVisible(true);
-    m_propertyName = new QLabel(QStringLiteral("lbProperty"), box);
-    m_propertyName->setObjectName(QStringLiteral("lbProperty"));
-    m_propertyText = new QPlainTextEdit(box);
-    m_propertyText->setObjectName(QStringLiteral("txtProperty"));
-    m_propertyText->setMaximumHeight(Twips::toPixelsY(900, this));
-    layout->addWidget(m_properties, 1);
-    layout->addWidget(m_propertyName);
-    layout->addWidget(m_propertyText);
+    Twips::place(m_properties, 60, 1575, 3000, 2000);
     return box;
 }
 
 QWidget *ToolsPanel::buildTreeTab()
 {
+    // The buttons keep their design places; the layout pass puts the tree below them.
     QGroupBox *box = frame(QStringLiteral("frameTree"), QStringLiteral("HTML Tree"), this);
-    auto *layout = new QVBoxLayout(box);
-    auto *row = new QHBoxLayout;
     m_refreshTree = new QPushButton(QStringLiteral("Refresh Tree"), box);
     m_refreshTree->setObjectName(QStringLiteral("cmdTreeRefresh"));
+    Twips::place(m_refreshTree, 60, 300, 1095, 255);
     m_expandAll = new QCheckBox(QStringLiteral("+/-"), box);
     m_expandAll->setObjectName(QStringLiteral("chkExpandAll"));
+    Twips::place(m_expandAll, 1260, 300, 615, 255);
     m_attributes = new QCheckBox(QStringLiteral("Attributes"), box);
     m_attributes->setObjectName(QStringLiteral("chkAttributes"));
-    row->addWidget(m_refreshTree);
-    row->addWidget(m_expandAll);
-    row->addWidget(m_attributes);
-    row->addStretch(1);
+    Twips::place(m_attributes, 1920, 300, 1035, 255);
     m_domTree = new QTreeView(box);
     m_domTree->setObjectName(QStringLiteral("tvDomTree"));
     m_domTree->setHeaderHidden(true);
-    layout->addLayout(row);
-    layout->addWidget(m_domTree, 1);
+    Twips::place(m_domTree, 60, 665, 3000, 3000);
 
     connect(m_refreshTree, &QPushButton::clicked, this, &ToolsPanel::refreshTreeClicked);
     // A click is any change of value, by the user or by code, as the load relies on.
@@ -331,6 +327,11 @@ void ToolsPanel::layOut()
         before.folders = twipsOf(m_files->folders()->geometry(), this);
         before.filter = twipsOf(m_files->filter()->geometry(), this);
         before.files = twipsOf(m_files->files()->geometry(), this);
+        before.propertyLabel = twipsOf(m_propertyName->geometry(), this);
+        before.propertyText = twipsOf(m_propertyText->geometry(), this);
+        before.propertyList = twipsOf(m_properties->geometry(), this);
+        before.treeRefresh = twipsOf(m_refreshTree->geometry(), this);
+        before.tree = twipsOf(m_domTree->geometry(), this);
 
         const QSize panel(Twips::fromPixelsX(width(), this), Twips::fromPixelsY(height(), this));
         const PanelLayout::Places after = PanelLayout::place(panel, tab, before);
@@ -349,6 +350,10 @@ void ToolsPanel::layOut()
         put(m_files->folders(), before.folders, after.folders);
         put(m_files->filter(), before.filter, after.filter);
         put(m_files->files(), before.files, after.files);
+        put(m_propertyName, before.propertyLabel, after.propertyLabel);
+        put(m_propertyText, before.propertyText, after.propertyText);
+        put(m_properties, before.propertyList, after.propertyList);
+        put(m_domTree, before.tree, after.tree);
         if (!m_layOutAgain)
             break;
     }

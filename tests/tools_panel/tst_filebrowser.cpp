@@ -322,6 +322,20 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
+    // From the keyboard: the file chosen with the arrows opens with Enter.
+    void enterOpensTheCurrentFile()
+    {
+        QVERIFY(writeFile(path("page.html"), "<html><body><p>By keys</p></body></html>"));
+        startOnFixture();
+        FileList *list = m_window->toolsPanel()->fileBrowser()->files();
+        list->setFocus();
+        list->setCurrentItem(list->findItems("page.html", Qt::MatchExactly).value(0));
+        QVERIFY(list->currentItem());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(m_window->registry()->count(), 2);
+        QVERIFY(activeEditor()->documentHtml().contains("By keys"));
+    }
+
     // A file deleted after the list was filled opens nothing and says nothing, as a name
     // that is no file in the open dialog; the editor is still set up.
     void doubleClickOfADeletedFile()

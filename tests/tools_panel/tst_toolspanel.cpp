@@ -99,7 +99,18 @@ private slots:
         anywhere.folders = QRect(6, 6, 60, 60);
         anywhere.filter = QRect(7, 7, 70, 330);
         anywhere.files = QRect(8, 8, 80, 80);
-        QTest::newRow("design width") << QSize(3765, 6000) << 0 << anywhere << designPlaces();
+        anywhere.propertyLabel = QRect(9, 300, 100, 255);
+        anywhere.propertyText = QRect(10, 10, 100, 100);
+        anywhere.propertyList = QRect(11, 11, 110, 110);
+        anywhere.treeRefresh = QRect(60, 300, 1095, 255);
+        anywhere.tree = QRect(12, 12, 120, 120);
+        Places design = designPlaces();
+        design.propertyLabel = anywhere.propertyLabel;
+        design.propertyText = anywhere.propertyText;
+        design.propertyList = anywhere.propertyList;
+        design.treeRefresh = anywhere.treeRefresh;
+        design.tree = anywhere.tree;
+        QTest::newRow("design width") << QSize(3765, 6000) << 0 << anywhere << design;
 
         // Too narrow for the drive list, folder list and filter box: they keep their places
         // and widths; the file list takes the width's absolute value.
@@ -129,7 +140,36 @@ private slots:
         tree.sideButton.moveTo(3000 - 375 - 255 - 100, 15);
         tree.tabs = QRect(50, 425, 2900, 4475);
         tree.frame = QRect(50, 425, 2825, 4035);
+        tree.tree = QRect(55, 565, 2775, 3420);
         QTest::newRow("tree tab") << QSize(3000, 5000) << 2 << anywhere << tree;
+
+        // The tag properties tab: the label keeps its top, the value box and the list follow
+        // it down the frame.
+        Places properties = designPlaces();
+        properties.drives = anywhere.drives;
+        properties.folders = anywhere.folders;
+        properties.filter = anywhere.filter;
+        properties.files = anywhere.files;
+        properties.treeRefresh = anywhere.treeRefresh;
+        properties.tree = anywhere.tree;
+        properties.propertyLabel = QRect(55, 300, 100, 255);
+        properties.propertyText = QRect(55, 565, 3440, 1000);
+        properties.propertyList = QRect(55, 1575, 3440, 3450);
+        QTest::newRow("tag properties tab") << QSize(3765, 6000) << 1 << anywhere << properties;
+
+        // Too narrow for them: the value box and the list stay; the label still moves.
+        Places narrow = anywhere;
+        narrow.title = QRect(0, 0, 240, 375);
+        narrow.closeButton.moveTo(240 - 255 - 75, 15);
+        narrow.sideButton.moveTo(240 - 375 - 255 - 100, 15);
+        narrow.tabs = QRect(50, 425, 140, 5475);
+        narrow.frame = QRect(50, 425, 65, 5035);
+        narrow.propertyLabel.moveLeft(55);
+        QTest::newRow("narrow tag properties tab") << QSize(240, 6000) << 1 << anywhere << narrow;
+        Places narrowTree = narrow;
+        narrowTree.propertyLabel = anywhere.propertyLabel;
+        narrowTree.tree = QRect(55, 565, 15, 4420);
+        QTest::newRow("narrow tree tab") << QSize(240, 6000) << 2 << anywhere << narrowTree;
 
         // The file list's height is an absolute value too.
         Places low = designPlaces();
@@ -155,6 +195,11 @@ private slots:
         QCOMPARE(p.folders, expected.folders);
         QCOMPARE(p.filter, expected.filter);
         QCOMPARE(p.files, expected.files);
+        QCOMPARE(p.propertyLabel, expected.propertyLabel);
+        QCOMPARE(p.propertyText, expected.propertyText);
+        QCOMPARE(p.propertyList, expected.propertyList);
+        QCOMPARE(p.treeRefresh, expected.treeRefresh);
+        QCOMPARE(p.tree, expected.tree);
     }
 
     // The same in the panel on screen: brought down to the splitter's least width, the panel
