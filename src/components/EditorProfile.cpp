@@ -25,6 +25,22 @@ QString readResource(const QString &path)
 
 } // namespace
 
+QString EditorProfile::layerSource()
+{
+    static const QString composed = [] {
+        // One function scope around our files keeps their names out of the world's globals.
+        QString source = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        source += QStringLiteral("\n(function () {\n'use strict';\n");
+        // The protocol tables come first: the layer takes its operations and codes from them.
+        source += EditorProtocol::layerSource();
+        for (const char *file : {"history.js", "state.js", "page.js", "blocks.js", "commands.js", "tables.js", "positioning.js", "details.js", "editor.js"})
+            source += readResource(QStringLiteral(":/editor/") + QLatin1String(file)) + QLatin1Char('\n');
+        source += QStringLiteral("})();\n");
+        return source;
+    }();
+    return composed;
+}
+
 QWebEngineProfile *EditorProfile::instance()
 {
     static QWebEngineProfile *profile = nullptr;
@@ -53,15 +69,7 @@ QWebEngineProfile *EditorProfile::instance()
     layer.setWorldId(QWebEngineScript::ApplicationWorld);
     layer.setInjectionPoint(QWebEngineScript::DocumentReady);
     layer.setRunsOnSubFrames(false);
-    // One function scope around our files keeps their names out of the world's globals.
-    QString source = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    source += QStringLiteral("\n(function () {\n'use strict';\n");
-    // The protocol tables come first: the layer takes its operations and codes from them.
-    source += EditorProtocol::layerSource();
-    for (const char *file : {"history.js", "state.js", "page.js", "blocks.js", "commands.js", "tables.js", "positioning.js", "details.js", "editor.js"})
-        source += readResource(QStringLiteral(":/editor/") + QLatin1String(file)) + QLatin1Char('\n');
-    source += QStringLiteral("})();\n");
-    layer.setSourceCode(source);
+    layer.setSourceCode(layerSource());
     profile->scripts()->insert(layer);
     return profile;
 }

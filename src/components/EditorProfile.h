@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWebEngineProfile;
 
 namespace tesmyr {
@@ -10,6 +12,9 @@ class EditorProfile
 {
 public:
     static QWebEngineProfile *instance();
+    // The editing layer's code as it is put into every page: the web channel's client, the
+    // protocol tables and our files, in one function scope.
+    static QString layerSource();
 };
 
 } // namespace tesmyr

@@ -28,6 +28,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <utility>
 
 namespace tesmyr {
 
@@ -103,12 +104,49 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
             Qt::QueuedConnection);
     connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
+        if (ok && m_layerByHand && !layerReady()) {
+            // Only where the profile's copy did not arrive; our own code, never the page's.
+            m_page->runJavaScript(QStringLiteral("if (typeof QWebChannel === 'undefined') {\n") +
+                                      EditorProfile::layerSource() + QStringLiteral("\n}"),
+                                  QWebEngineScript::ApplicationWorld);
+        }
         m_loadFailed = !ok;
         if (!ok && m_busy) {
             m_busy = false;
             emit documentComplete();
         }
     });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                // Requests waiting for the page give up at once instead of at their time-out.
+                m_layer->setLayerReady(false);
+                // The process started for the next page is not given the profile's scripts:
+                // the editing layer is put into that page by hand.
+                m_layerByHand = true;
+                m_frame->hide();
+                m_cellRange->setCells({});
+                const bool loading = std::exchange(m_busy, false);
+                QString reason;
+                switch (status) {
+                case QWebEnginePage::AbnormalTerminationStatus:
+                    reason = QStringLiteral("it ended with code %1").arg(exitCode);
+                    break;
+                case QWebEnginePage::CrashedTerminationStatus:
+                    reason = QStringLiteral("it crashed, perhaps out of memory");
+                    break;
+                case QWebEnginePage::KilledTerminationStatus:
+                default:
+                    reason = QStringLiteral("it was killed");
+                    break;
+                }
+                if (loading) {
+                    m_loadFailed = true;
+                    emit documentComplete();
+                }
+                emit pageLost(reason);
+            });
     m_view->installEventFilter(this);
 
     setDocumentFile(QString());

@@ -187,6 +187,9 @@ signals:
     void elementsChanged(const tesmyr::ElementChanges &changes);
     // A request to the page failed or went unanswered; what the user asked for did not happen.
     void operationFailed(const QString &operation, const QString &reason);
+    // The process that showed the page ended (crashed, killed, out of memory): the page and
+    // whatever it held since the last look are gone, and nothing answers until a new load.
+    void pageLost(const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -218,6 +221,8 @@ private:
     EditorState m_state;
     bool m_busy = false;
     bool m_loadFailed = false;
+    // The page's process crashed once: later pages get the editing layer put in by hand.
+    bool m_layerByHand = false;
     // Counts the page's content changes; the page restarts it with every load.
     qint64 m_contentVersion = 0;
     qint64 m_pageNumber = 0;

@@ -13,6 +13,7 @@
 #include "documents/TextFileCodec.h"
 #include "documents/ViewSwitcher.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
@@ -41,6 +42,56 @@ DocumentFiles::DocumentFiles(DocumentHost *host, DocumentRegistry *registry, Vie
     m_keeper = new RecoveryKeeper(registry, m_store.get(), this);
     connect(m_keeper, &RecoveryKeeper::copyFailed, this,
             [this](const QString &text) { m_dialogs->note(text); });
+    connect(registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
+        const QPointer<DocumentWindow> guard(window);
+        connect(window->htmlEditor(), &HtmlEditor::pageLost, this, [this, guard](const QString &reason) {
+            if (Document *document = guard ? m_registry->documentOf(guard) : nullptr)
+                recoverLostPage(document, reason);
+        }, Qt::QueuedConnection);
+    });
+    connect(registry, &DocumentRegistry::documentRemoved, this,
+            [this](Document *document) { m_pageLostAt.remove(document->number()); });
+}
+
+void DocumentFiles::recoverLostPage(Document *document, const QString &reason)
+{
+    QPointer<Document> guard(document);
+    DocumentWindow *window = document->window();
+    if (!window)
+        return;
+    const int number = document->number();
+    const bool inSource = document->view() == ViewMode::Html;
+    bool fromCopy = false;
+    if (!inSource) {
+        // The newest text kept: the recovery copy of the edits (at most a few seconds old),
+        // else the markup the document was loaded or saved with.
+        QString text = document->markup();
+        if (document->isModified()) {
+            if (const auto copy = m_store->read(m_keeper->copyId(number))) {
+                text = copy->text;
+                fromCopy = true;
+            }
+        }
+        const bool modified = document->isModified();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool again = m_pageLostAt.contains(number) && now - m_pageLostAt.value(number) < 60000;
+        m_pageLostAt.insert(number, now);
+        document->setMarkup(text);
+        if (again) {
+            // This page takes its process down: it stays editable as source.
+            showSourceOnly(document, text);
+        } else {
+            window->htmlEditor()->setDocumentHtml(text);
+            window->htmlEditor()->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+        }
+        if (!guard)
+            return;
+        document->setModified(modified);
+        m_registry->reportViews(number);
+        m_host->refreshCommands();
+    }
+    m_dialogs->tell(pageLostText(document->name(), reason, fromCopy,
+                                 inSource || document->view() == ViewMode::Html));
 }
 
 DocumentFiles::~DocumentFiles() = default;
@@ -316,6 +367,19 @@ QString DocumentFiles::replaceFileText(const QString &path)
 QString DocumentFiles::openErrorText(const QString &path, const QString &reason)
 {
     return QStringLiteral("Could not open \"%1\".\n%2").arg(path, reason);
+}
+
+QString DocumentFiles::pageLostText(const QString &name, const QString &reason, bool fromCopy, bool inSource)
+{
+    QString text = QStringLiteral("The visual editor of \"%1\" stopped working: %2.").arg(name, reason);
+    if (inSource && !fromCopy)
+        return text + QStringLiteral(" The page is open in the HTML view, where nothing was lost.");
+    text += fromCopy ? QStringLiteral(" The page was shown again from its recovery copy; changes of the last few "
+                                      "seconds before that may be missing.")
+                     : QStringLiteral(" The page was shown again as it was last opened or saved.");
+    if (inSource)
+        text += QStringLiteral(" It is open in the HTML view, since the visual editor failed on it twice.");
+    return text;
 }
 
 QString DocumentFiles::saveErrorText(const QString &path, const QString &reason)

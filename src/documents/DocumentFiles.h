@@ -3,6 +3,7 @@
 #include "documents/DocumentFile.h"
 #include "documents/ViewMode.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     static QString unknownEncodingText(const QString &name, const QByteArray &encoding);
     static QString unencodableText(const QString &path, const QByteArray &encoding,
                                    const QString &characters);
+    // What the user is told when the process showing a page ends under it.
+    static QString pageLostText(const QString &name, const QString &reason, bool fromCopy, bool inSource);
 
 private:
     // Puts a document's text into its window: a page into the visual editor (and, when it was
@@ -74,6 +77,10 @@ private:
     std::optional<QString> textToSave(Document *document);
     bool writeDocument(Document *document, const QString &text, bool promptUser);
     void restoreDocumentButtons(Document *document);
+    // The page's process ended: the page is shown again from the newest text kept of it (the
+    // recovery copy, else the document's markup); a page lost again soon after opens in the
+    // source view, which needs no page process.
+    void recoverLostPage(Document *document, const QString &reason);
 
     DocumentHost *m_host;
     DocumentRegistry *m_registry;
@@ -81,6 +88,8 @@ private:
     DocumentDialogs *m_dialogs;
     std::unique_ptr<RecoveryStore> m_store;
     RecoveryKeeper *m_keeper = nullptr;
+    // When each document's page was last lost, by document number.
+    QHash<int, qint64> m_pageLostAt;
 };
 
 } // namespace tesmyr

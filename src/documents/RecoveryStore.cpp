@@ -205,6 +205,15 @@ RecoveryEntry RecoveryStore::readEntry(const QString &path, bool *ok)
     return entry;
 }
 
+std::optional<RecoveryEntry> RecoveryStore::read(const QString &id) const
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    RecoveryEntry entry = readEntry(entryPath(id), &ok);
+    return ok ? std::optional<RecoveryEntry>(entry) : std::nullopt;
+}
+
 QList<RecoveryEntry> RecoveryStore::entries() const
 {
     QList<RecoveryEntry> list;

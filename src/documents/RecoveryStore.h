@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <memory>
 
 class QLockFile;
@@ -50,6 +51,8 @@ public:
     QString write(const RecoveryEntry &entry);
     void remove(const QString &id);
     QList<RecoveryEntry> entries() const;
+    // One copy of this session; nothing when it is missing or cannot be read.
+    std::optional<RecoveryEntry> read(const QString &id) const;
     // A fresh id for a document of this session.
     QString newId();
 

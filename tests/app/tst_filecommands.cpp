@@ -24,6 +24,10 @@
 
 #include <QAbstractButton>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <csignal>
+#include <sys/types.h>
 #include <algorithm>
 #include <QAction>
 #include <QApplication>
@@ -938,6 +942,44 @@ private slots:
         QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(store->entries().isEmpty());
 
+    }
+
+    // The process showing the page killed under typed work: the user is told at once, the
+    // page comes back from its recovery copy and can be saved; a page lost again soon after
+    // stays editable in the source view.
+    void pageProcessKilled()
+    {
+        writeAll(path("page.html"), "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
+        start();
+        RecoveryStore *store = files()->documents()->recoveryStore();
+        DocumentWindow *window = open("page.html");
+        HtmlEditor *editor = window->htmlEditor();
+        QVERIFY(editor->pasteHtml("<p>typed before</p>"));
+        QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
+        const auto kill = [&] {
+            auto *view = qobject_cast<QWebEngineView *>(editor->view());
+            const qint64 pid = view ? view->page()->renderProcessPid() : 0;
+            QVERIFY(pid > 0);
+            ::kill(pid_t(pid), SIGKILL);
+        };
+        const QString message = answerMessage(kill, QMessageBox::Ok, 20000);
+        QVERIFY2(message.contains("stopped working") && message.contains("recovery copy"), qPrintable(message));
+        QVERIFY(editor->waitUntilReady());
+        QVERIFY(bodyOf(editor->documentHtml()).contains("typed before"));
+        QVERIFY(registry()->document(2)->isModified());
+        QVERIFY(editor->pasteHtml("<p>typed after</p>"));
+        QVERIFY(files()->documents()->saveDocument(false));
+        const QByteArray saved = readFile(path("page.html"));
+        QVERIFY(saved.contains("typed before") && saved.contains("typed after"));
+
+        QVERIFY(editor->pasteHtml("<p>more</p>"));
+        QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
+        const QString again = answerMessage(kill, QMessageBox::Ok, 20000);
+        QVERIFY2(again.contains("HTML view"), qPrintable(again));
+        QCOMPARE(registry()->document(2)->view(), ViewMode::Html);
+        QVERIFY(window->sourceEditor()->text().contains("more"));
+        QVERIFY(files()->documents()->saveDocument(false));
+        QVERIFY(readFile(path("page.html")).contains("more"));
     }
 
     // Closing a modified document asks; the answer decides what becomes of the work.
