@@ -3,6 +3,8 @@
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
 #include "app/FileCommands.h"
+#include "app/FileDrops.h"
+#include "app/KeyboardAccess.h"
 #include "app/ShellCommands.h"
 #include "app/KeyStates.h"
 #include "app/FontList.h"
@@ -119,6 +121,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_caretStatus = new CaretStatus(this);
     m_keyStates = new KeyStates(m_statusBar);
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
+    m_fileDrops = new FileDrops(this, [this](const QStringList &files) { m_fileCommands->openFiles(files); });
+    m_keyboard = new KeyboardAccess(this, {{m_toolbar2, m_toolbar1, m_toolbar3, m_filesBar}, m_mdi, m_toolsPanel},
+                                    [this] { m_commands->giveKeyboardToPage(); });
 }
 
 MainWindow::~MainWindow()
@@ -159,6 +164,7 @@ void MainWindow::buildStyleCombos()
         auto *combo = new QComboBox(holder);
         combo->setObjectName(QString::fromLatin1(spec.name));
         combo->setToolTip(QString::fromLatin1(spec.toolTip));
+        combo->setProperty("description", QString::fromLatin1(spec.description));
         combo->setFixedWidth(Twips::toPixelsX(spec.widthTwips, this));
         // Editable, so a value that is not in the list (a font the page names) can be shown.
         combo->setEditable(true);

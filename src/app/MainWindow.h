@@ -21,6 +21,8 @@ class DocumentRegistry;
 class DocumentWindow;
 class FilesBar;
 class FileCommands;
+class FileDrops;
+class KeyboardAccess;
 class FormattingCommands;
 class StandardCommands;
 class EditorContextMenu;
@@ -76,6 +78,7 @@ public:
     KeyStates *keyStates() const { return m_keyStates; }
     FileCommands *fileCommands() const { return m_fileCommands; }
     ShellCommands *shellCommands() const { return m_shellCommands; }
+    KeyboardAccess *keyboardAccess() const { return m_keyboard; }
 
     int filesBarAlign() const;
     bool setFilesBarAlign(int align);
@@ -164,6 +167,8 @@ private:
     StandardCommands *m_standard = nullptr;
     FileCommands *m_fileCommands = nullptr;
     ShellCommands *m_shellCommands = nullptr;
+    FileDrops *m_fileDrops = nullptr;
+    KeyboardAccess *m_keyboard = nullptr;
     bool m_closing = false;
     // Where the window was put because its stored place was out of reach; until the user
     // moves it from there, closing keeps the stored place and size as they were.

@@ -21,6 +21,7 @@ bool matchesMask(const QString &mask, const QString &name)
 FileList::FileList(QWidget *parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("File1"));
+    setAccessibleName(QStringLiteral("Files"));
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 

@@ -62,6 +62,9 @@ ToolsPanel::ToolsPanel(QWidget *parent) : QDockWidget(parent)
     m_tabs->setTabToolTip(FilesTab, QStringLiteral("Files List"));
     m_tabs->setTabToolTip(PropertiesTab, QStringLiteral("Tag Properties"));
     m_tabs->setTabToolTip(TreeTab, QStringLiteral("HTML Tree"));
+    // The tabs show pictures only; a screen reader says what their tool tips say.
+    for (int tab = 0; tab < m_tabs->count(); ++tab)
+        m_tabs->tabBar()->setAccessibleTabName(tab, m_tabs->tabToolTip(tab));
     for (int tab = 0; tab < m_frames.size(); ++tab)
         m_frames[tab]->setVisible(tab == m_tabs->currentIndex());
     connect(m_tabs, &QTabWidget::currentChanged, this, &ToolsPanel::tabChanged);
@@ -103,6 +106,7 @@ QWidget *ToolsPanel::buildPropertiesTab()
     auto *layout = new QVBoxLayout(box);
     m_properties = new QTreeWidget(box);
     m_properties->setObjectName(QStringLiteral("lvProperties"));
+    m_properties->setAccessibleName(QStringLiteral("Tag Properties"));
     m_properties->setRootIsDecorated(false);
     m_properties->setColumnCount(0);
     m_properties->header()->setVisible(true);
@@ -110,6 +114,7 @@ QWidget *ToolsPanel::buildPropertiesTab()
     m_propertyName->setObjectName(QStringLiteral("lbProperty"));
     m_propertyText = new QPlainTextEdit(box);
     m_propertyText->setObjectName(QStringLiteral("txtProperty"));
+    m_propertyText->setAccessibleName(QStringLiteral("Property Value"));
     m_propertyText->setMaximumHeight(Twips::toPixelsY(900, this));
     layout->addWidget(m_properties, 1);
     layout->addWidget(m_propertyName);
@@ -126,6 +131,7 @@ QWidget *ToolsPanel::buildTreeTab()
     m_refreshTree->setObjectName(QStringLiteral("cmdTreeRefresh"));
     m_expandAll = new QCheckBox(QStringLiteral("+/-"), box);
     m_expandAll->setObjectName(QStringLiteral("chkExpandAll"));
+    m_expandAll->setAccessibleName(QStringLiteral("Expand All"));
     m_attributes = new QCheckBox(QStringLiteral("Attributes"), box);
     m_attributes->setObjectName(QStringLiteral("chkAttributes"));
     row->addWidget(m_refreshTree);
@@ -134,6 +140,7 @@ QWidget *ToolsPanel::buildTreeTab()
     row->addStretch(1);
     m_domTree = new QTreeView(box);
     m_domTree->setObjectName(QStringLiteral("tvDomTree"));
+    m_domTree->setAccessibleName(QStringLiteral("HTML Tree"));
     m_domTree->setHeaderHidden(true);
     layout->addLayout(row);
     layout->addWidget(m_domTree, 1);
