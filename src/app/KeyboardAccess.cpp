@@ -41,7 +41,7 @@ QList<QWidget *> controlsOf(const QToolBar *bar)
     // The bar's own children beyond its items: the files bar's tab strip, the button that
     // shows what does not fit.
     for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!controls.contains(child) && child->focusPolicy() != Qt::NoFocus)
+        if (!controls.contains(child) && (child->focusPolicy() != Qt::NoFocus || qobject_cast<QToolButton *>(child)))
             controls.append(child);
     return controls;
 }
@@ -98,7 +98,9 @@ QList<QWidget *> KeyboardAccess::tabStops(const QWidget *area)
     QList<QWidget *> stops;
     if (!area)
         return stops;
-    for (QWidget *widget = area->nextInFocusChain(); widget && widget != area;
+    // The chain runs round the whole window, from the window itself.
+    const QWidget *window = area->window();
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
          widget = widget->nextInFocusChain()) {
         if (area->isAncestorOf(widget) && takesTab(widget) && !stops.contains(widget))
             stops.append(widget);
@@ -108,11 +110,12 @@ QList<QWidget *> KeyboardAccess::tabStops(const QWidget *area)
 
 QList<QWidget *> KeyboardAccess::areaList() const
 {
+    // From the page, F6 goes to the toolbars first.
     QList<QWidget *> areas;
     for (QToolBar *bar : m_areas.toolbars)
         areas.append(bar);
-    areas.append(m_areas.documents);
     areas.append(m_areas.toolsPanel);
+    areas.append(m_areas.documents);
     return areas;
 }
 

@@ -12,8 +12,8 @@ class QWidget;
 namespace tesmyr {
 
 // The main window without a mouse. F6 and Shift+F6 take the keyboard from area to area: the
-// standard, formatting and views toolbars, the files bar, the active document's page, the
-// tools panel. In a toolbar the arrow keys, Home and End move between its controls, Space or
+// standard, formatting and views toolbars, the files bar, the tools panel, the active
+// document's page (and from there to the standard toolbar again). In a toolbar the arrow keys, Home and End move between its controls, Space or
 // Enter runs the focused button, Down (also Alt+Down or F4) opens a drop-down button's menu,
 // and Escape gives the keyboard back to the page. Toolbar controls are Tab stops as well, in
 // the toolbars' order, and a click on one still leaves the keyboard where it was. Every
@@ -24,11 +24,11 @@ class KeyboardAccess : public QObject
 public:
     struct Areas
     {
-        // In F6 order, before the document.
+        // In F6 order, before the tools panel and the document.
         QList<QToolBar *> toolbars;
+        QWidget *toolsPanel = nullptr;
         // Holds the document windows; entering it gives the keyboard to the active page.
         QWidget *documents = nullptr;
-        QWidget *toolsPanel = nullptr;
     };
 
     KeyboardAccess(QMainWindow *window, Areas areas, std::function<void()> giveKeyboardToPage);

@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -57,6 +58,22 @@
 namespace tesmyr {
 
 namespace {
+
+// The edit line of a formatting box. Leaving a box makes it choose the entry its text names,
+// and that text is mostly the page's own, shown by the state sync: leaving without having
+// typed chooses nothing, so passing through with the keyboard does not change the page.
+class FormattingBoxLine : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        const QSignalBlocker quiet(isModified() ? nullptr : this);
+        QLineEdit::focusOutEvent(event);
+    }
+};
 
 const QStringList &filterPatterns()
 {
@@ -122,7 +139,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_keyStates = new KeyStates(m_statusBar);
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
     m_fileDrops = new FileDrops(this, [this](const QStringList &files) { m_fileCommands->openFiles(files); });
-    m_keyboard = new KeyboardAccess(this, {{m_toolbar2, m_toolbar1, m_toolbar3, m_filesBar}, m_mdi, m_toolsPanel},
+    m_keyboard = new KeyboardAccess(this, {{m_toolbar2, m_toolbar1, m_toolbar3, m_filesBar}, m_toolsPanel, m_mdi},
                                     [this] { m_commands->giveKeyboardToPage(); });
 }
 
@@ -168,6 +185,7 @@ void MainWindow::buildStyleCombos()
         combo->setFixedWidth(Twips::toPixelsX(spec.widthTwips, this));
         // Editable, so a value that is not in the list (a font the page names) can be shown.
         combo->setEditable(true);
+        combo->setLineEdit(new FormattingBoxLine(combo));
         combo->setInsertPolicy(QComboBox::NoInsert);
         layout->addWidget(combo);
         if (combo->objectName() == QLatin1String("StyleCombo"))
