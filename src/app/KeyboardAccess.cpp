@@ -49,7 +49,7 @@ QList<QWidget *> controlsOf(const QToolBar *bar)
 } // namespace
 
 KeyboardAccess::KeyboardAccess(QMainWindow *window, Areas areas, std::function<void()> giveKeyboardToPage)
-    : QObject(window), m_window(window), m_areas(std::move(areas)),
+    : QObject(window), m_areas(std::move(areas)),
       m_giveKeyboardToPage(std::move(giveKeyboardToPage))
 {
     QList<QWidget *> order;
@@ -178,6 +178,8 @@ bool KeyboardAccess::buttonKey(QToolButton *button, int key)
     if (!bar)
         return false;
     const QList<QWidget *> stops = tabStops(bar);
+    if (stops.isEmpty())
+        return false;
     const int at = stops.indexOf(button);
     const auto focusAt = [&stops](int index) {
         stops.at((index % stops.size() + stops.size()) % stops.size())->setFocus(Qt::TabFocusReason);

@@ -13,11 +13,11 @@ namespace tesmyr {
 
 // The main window without a mouse. F6 and Shift+F6 take the keyboard from area to area: the
 // standard, formatting and views toolbars, the files bar, the tools panel, the active
-// document's page (and from there to the standard toolbar again). In a toolbar the arrow keys, Home and End move between its controls, Space or
-// Enter runs the focused button, Down (also Alt+Down or F4) opens a drop-down button's menu,
-// and Escape gives the keyboard back to the page. Toolbar controls are Tab stops as well, in
-// the toolbars' order, and a click on one still leaves the keyboard where it was. Every
-// toolbar control gets the name screen readers announce.
+// document's page, and round again. In a toolbar the arrow keys, Home and End move between
+// its controls, Space or Enter runs the focused button, Down (also Alt+Down or F4) opens a
+// drop-down button's menu, and Escape gives the keyboard back to the page. Toolbar controls
+// are Tab stops as well, in the toolbars' order, and a click on one still leaves the keyboard
+// where it was. Every toolbar control gets the name screen readers announce.
 class KeyboardAccess : public QObject
 {
     Q_OBJECT
@@ -51,7 +51,6 @@ private:
     // A key pressed on a toolbar button; false when the button's own handling applies.
     bool buttonKey(QToolButton *button, int key);
 
-    QMainWindow *m_window;
     Areas m_areas;
     std::function<void()> m_giveKeyboardToPage;
 };

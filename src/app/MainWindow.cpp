@@ -138,7 +138,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_caretStatus = new CaretStatus(this);
     m_keyStates = new KeyStates(m_statusBar);
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
-    m_fileDrops = new FileDrops(this, [this](const QStringList &files) { m_fileCommands->openFiles(files); });
+    new FileDrops(this, [this](const QStringList &files) { m_fileCommands->openFiles(files); });
     m_keyboard = new KeyboardAccess(this, {{m_toolbar2, m_toolbar1, m_toolbar3, m_filesBar}, m_toolsPanel, m_mdi},
                                     [this] { m_commands->giveKeyboardToPage(); });
 }

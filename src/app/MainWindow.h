@@ -21,7 +21,6 @@ class DocumentRegistry;
 class DocumentWindow;
 class FilesBar;
 class FileCommands;
-class FileDrops;
 class KeyboardAccess;
 class FormattingCommands;
 class StandardCommands;
@@ -167,7 +166,6 @@ private:
     StandardCommands *m_standard = nullptr;
     FileCommands *m_fileCommands = nullptr;
     ShellCommands *m_shellCommands = nullptr;
-    FileDrops *m_fileDrops = nullptr;
     KeyboardAccess *m_keyboard = nullptr;
     bool m_closing = false;
     // Where the window was put because its stored place was out of reach; until the user
