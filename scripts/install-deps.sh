@@ -12,6 +12,7 @@ packages=(
   libgumbo-dev libxcb1-dev
   qt6-qpa-plugins
   xvfb xauth imagemagick xdotool
+  desktop-file-utils
   fonts-dejavu-core
   python3
 )

@@ -11,7 +11,7 @@ class MainWindow;
 struct StartOptions {
     // Reopen the documents an earlier run left unsaved.
     bool reopenRecovered = true;
-    // Files to open, as if chosen in the Open dialog.
+    // Files to open, each as a document; a name that is no readable file gets a message.
     QStringList files;
 };
 

@@ -100,10 +100,23 @@ void FileCommands::runToolbarAction(const QString &key)
     }
 }
 
-void FileCommands::openFile(const QString &path)
+void FileCommands::openFile(const QString &path) { open({path}, IfNoFile::PassOver); }
+
+void FileCommands::openFiles(const QStringList &paths) { open(paths, IfNoFile::Tell); }
+
+void FileCommands::open(const QStringList &paths, IfNoFile ifNoFile)
 {
+    if (paths.isEmpty())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_documents->openExistingFile(path);
+    for (const QString &path : paths) {
+        // A name given on purpose is opened even where the file list would not show it (a
+        // hidden file), and one that cannot be opened is said, with the reason.
+        if (ifNoFile == IfNoFile::Tell)
+            m_documents->loadDocumentFile(QFileInfo(path).absoluteFilePath());
+        else
+            m_documents->openExistingFile(path);
+    }
     m_window->refreshTree();
     QApplication::restoreOverrideCursor();
     configDhtmlEditBehaviour();

@@ -38,6 +38,9 @@ public:
     // Opens a file picked outside the open dialog (the tools panel's file list) as the dialog's
     // choice is opened, then rebuilds the HTML tree and sets up the active editor.
     void openFile(const QString &path);
+    // The same for files named to the program (its command line, files dropped on its window),
+    // each as a document of its own; a name that is no readable file gets a message saying so.
+    void openFiles(const QStringList &paths);
 
     DocumentFiles *documents() const { return m_documents; }
 
@@ -54,6 +57,8 @@ public:
     void note(const QString &text) override;
 
 private:
+    enum class IfNoFile { PassOver, Tell };
+    void open(const QStringList &paths, IfNoFile ifNoFile);
     QString showFileDialog(PathPurpose purpose, const QString &suggested);
     static QString typedSaveName(const QFileDialog &dialog);
     void configDhtmlEditBehaviour();

@@ -3,6 +3,8 @@
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
 #include "app/FileCommands.h"
+#include "app/FileDrops.h"
+#include "app/KeyboardAccess.h"
 #include "app/ShellCommands.h"
 #include "app/KeyStates.h"
 #include "app/FontList.h"
@@ -40,6 +42,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -56,6 +59,22 @@
 namespace tesmyr {
 
 namespace {
+
+// The edit line of a formatting box. Leaving a box makes it choose the entry its text names,
+// and that text is mostly the page's own, shown by the state sync: leaving without having
+// typed chooses nothing, so passing through with the keyboard does not change the page.
+class FormattingBoxLine : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        const QSignalBlocker quiet(isModified() ? nullptr : this);
+        QLineEdit::focusOutEvent(event);
+    }
+};
 
 const QStringList &filterPatterns()
 {
@@ -125,6 +144,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         return !active || view != ViewMode::Html || active->sourceEditor()->insertsText();
     });
     connect(m_memoryTimer, &QTimer::timeout, m_keyStates, &KeyStates::refresh);
+    new FileDrops(this, [this](const QStringList &files) { m_fileCommands->openFiles(files); });
+    m_keyboard = new KeyboardAccess(this, {{m_toolbar2, m_toolbar1, m_toolbar3, m_filesBar}, m_toolsPanel, m_mdi},
+                                    [this] { m_commands->giveKeyboardToPage(); });
 }
 
 MainWindow::~MainWindow()
@@ -165,9 +187,11 @@ void MainWindow::buildStyleCombos()
         auto *combo = new QComboBox(holder);
         combo->setObjectName(QString::fromLatin1(spec.name));
         combo->setToolTip(QString::fromLatin1(spec.toolTip));
+        combo->setProperty("description", QString::fromLatin1(spec.description));
         combo->setFixedWidth(Twips::toPixelsX(spec.widthTwips, this));
         // Editable, so a value that is not in the list (a font the page names) can be shown.
         combo->setEditable(true);
+        combo->setLineEdit(new FormattingBoxLine(combo));
         combo->setInsertPolicy(QComboBox::NoInsert);
         layout->addWidget(combo);
         if (combo->objectName() == QLatin1String("StyleCombo"))

@@ -22,6 +22,7 @@ class DocumentRegistry;
 class DocumentWindow;
 class FilesBar;
 class FileCommands;
+class KeyboardAccess;
 class FormattingCommands;
 class StandardCommands;
 class EditorContextMenu;
@@ -80,6 +81,7 @@ public:
     KeyStates *keyStates() const { return m_keyStates; }
     FileCommands *fileCommands() const { return m_fileCommands; }
     ShellCommands *shellCommands() const { return m_shellCommands; }
+    KeyboardAccess *keyboardAccess() const { return m_keyboard; }
 
     int filesBarAlign() const;
     bool setFilesBarAlign(int align);
@@ -169,6 +171,7 @@ private:
     StandardCommands *m_standard = nullptr;
     FileCommands *m_fileCommands = nullptr;
     ShellCommands *m_shellCommands = nullptr;
+    KeyboardAccess *m_keyboard = nullptr;
     bool m_closing = false;
     // Where the window was put because its stored place was out of reach; until the user
     // moves it from there, closing keeps the stored place and size as they were.

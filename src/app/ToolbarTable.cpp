@@ -169,9 +169,9 @@ const ToolbarSpec &viewsToolbar()
 const QList<ComboSpec> &formattingCombos()
 {
     static const QList<ComboSpec> combos = {
-        {"StyleCombo", "", 1650},
-        {"FontCombo", "Font", 2355},
-        {"FontSizeCombo", "Font size", 855},
+        {"StyleCombo", "", "Paragraph Format", 1650},
+        {"FontCombo", "Font", "", 2355},
+        {"FontSizeCombo", "Font size", "", 855},
     };
     return combos;
 }

@@ -34,11 +34,13 @@ const ToolbarSpec &standardToolbar();   // Toolbar2
 const ToolbarSpec &formattingToolbar(); // Toolbar1
 const ToolbarSpec &viewsToolbar();      // Toolbar3
 
-// Widths, in twips, of the controls carried by the formatting toolbar's "Style" placeholder.
+// The controls carried by the formatting toolbar's "Style" placeholder; widths in twips.
 struct ComboSpec
 {
     const char *name;
     const char *toolTip;
+    // What a screen reader calls a box that has no tool tip.
+    const char *description;
     int widthTwips;
 };
 constexpr int stylePlaceholderWidthTwips = 5000;

@@ -35,6 +35,9 @@ HyperlinkDialog::HyperlinkDialog(const LinkData &initial, Options options, QWidg
         m_text->setObjectName(QStringLiteral("LinkText"));
         m_text->setPlaceholderText(QStringLiteral("The URL"));
         form->addRow(QStringLiteral("Te&xt:"), m_text);
+        // Tab goes down the form, through the text box made after the boxes below it.
+        QWidget::setTabOrder(m_href, m_text);
+        QWidget::setTabOrder(m_text, m_target);
     }
     form->addRow(QStringLiteral("&Target:"), m_target);
     form->addRow(QStringLiteral("T&itle:"), m_title);

@@ -56,6 +56,9 @@ ImageDialog::ImageDialog(const ImageData &initial, const QString &documentFile, 
     auto *source = new QHBoxLayout;
     source->addWidget(m_src, 1);
     source->addWidget(browse);
+    // Tab goes along the source row before the rows below it.
+    QWidget::setTabOrder(m_src, browse);
+    QWidget::setTabOrder(browse, m_alt);
 
     auto *form = new QFormLayout;
     // A label before a row of several fields needs its field named to show its access key.

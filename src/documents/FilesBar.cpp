@@ -39,6 +39,7 @@ FilesBar::FilesBar(QWidget *parent) : QToolBar(parent)
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tabFilesBar"));
+    m_tabs->setAccessibleName(QStringLiteral("Open Documents"));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);

@@ -55,11 +55,13 @@ FileBrowser::FileBrowser(QWidget *parent) : QGroupBox(QStringLiteral("Files List
 
     m_drives = new DriveList([this] { fillDrives(); }, this);
     m_drives->setObjectName(QStringLiteral("Drive1"));
+    m_drives->setAccessibleName(QStringLiteral("Drive"));
 
     m_folderModel = new QFileSystemModel(this);
     m_folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders = new QTreeView(this);
     m_folders->setObjectName(QStringLiteral("Dir1"));
+    m_folders->setAccessibleName(QStringLiteral("Folders"));
     m_folders->setModel(m_folderModel);
     m_folders->setHeaderHidden(true);
     for (int column = 1; column < m_folderModel->columnCount(); ++column)
@@ -67,6 +69,7 @@ FileBrowser::FileBrowser(QWidget *parent) : QGroupBox(QStringLiteral("Files List
 
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("cboFilesFilter"));
+    m_filter->setAccessibleName(QStringLiteral("File Types"));
     m_filter->setEditable(true);
     // A typed pattern filters as it is; completing it from the list would filter by another.
     m_filter->setCompleter(nullptr);

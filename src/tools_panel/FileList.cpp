@@ -23,6 +23,7 @@ FileList::FileList(QWidget *parent) : QListWidget(parent)
 {
     connect(this, &QListWidget::itemDoubleClicked, this, &FileList::chosen);
     setObjectName(QStringLiteral("File1"));
+    setAccessibleName(QStringLiteral("Files"));
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 

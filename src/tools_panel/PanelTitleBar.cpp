@@ -24,6 +24,8 @@ QPushButton *titleButton(const QString &name, const QString &text, const QString
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setToolTip(tip);
+    // Its caption is a sign ("X", "<>"), not a name to be read out.
+    button->setAccessibleName(tip);
     button->setFont(boldFont(button->font()));
     button->setFixedSize(Twips::toPixelsX(widthTwips, parent), Twips::toPixelsY(255, parent));
     button->setFocusPolicy(Qt::NoFocus);

@@ -61,6 +61,9 @@ ToolsPanel::ToolsPanel(QWidget *parent) : QDockWidget(parent)
     m_tabs->setTabToolTip(FilesTab, QStringLiteral("Files List"));
     m_tabs->setTabToolTip(PropertiesTab, QStringLiteral("Tag Properties"));
     m_tabs->setTabToolTip(TreeTab, QStringLiteral("HTML Tree"));
+    // The tabs show pictures only; a screen reader says what their tool tips say.
+    for (int tab = 0; tab < m_tabs->count(); ++tab)
+        m_tabs->tabBar()->setAccessibleTabName(tab, m_tabs->tabToolTip(tab));
     for (int tab = 0; tab < m_frames.size(); ++tab)
         m_frames[tab]->setVisible(tab == m_tabs->currentIndex());
     connect(m_tabs, &QTabWidget::currentChanged, this, &ToolsPanel::tabChanged);
@@ -106,9 +109,11 @@ QWidget *ToolsPanel::buildPropertiesTab()
     Twips::place(m_propertyName, 60, 300, 3000, 255);
     m_propertyText = new QPlainTextEdit(box);
     m_propertyText->setObjectName(QStringLiteral("txtProperty"));
+    m_propertyText->setAccessibleName(QStringLiteral("Property Value"));
     Twips::place(m_propertyText, 60, 565, 3000, PanelLayout::valueBoxHeight);
     m_properties = new QTreeWidget(box);
     m_properties->setObjectName(QStringLiteral("lvProperties"));
+    m_properties->setAccessibleName(QStringLiteral("Tag Properties"));
     m_properties->setRootIsDecorated(false);
     m_properties->setColumnCount(0);
     m_properties->header()->setVisible(true);
@@ -125,12 +130,14 @@ QWidget *ToolsPanel::buildTreeTab()
     Twips::place(m_refreshTree, 60, 300, 1095, 255);
     m_expandAll = new QCheckBox(QStringLiteral("+/-"), box);
     m_expandAll->setObjectName(QStringLiteral("chkExpandAll"));
+    m_expandAll->setAccessibleName(QStringLiteral("Expand All"));
     Twips::place(m_expandAll, 1260, 300, 615, 255);
     m_attributes = new QCheckBox(QStringLiteral("Attributes"), box);
     m_attributes->setObjectName(QStringLiteral("chkAttributes"));
     Twips::place(m_attributes, 1920, 300, 1035, 255);
     m_domTree = new QTreeView(box);
     m_domTree->setObjectName(QStringLiteral("tvDomTree"));
+    m_domTree->setAccessibleName(QStringLiteral("HTML Tree"));
     m_domTree->setHeaderHidden(true);
     Twips::place(m_domTree, 60, 665, 3000, 3000);
 

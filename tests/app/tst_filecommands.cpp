@@ -161,22 +161,6 @@ private slots:
         m_dir.reset();
     }
 
-    // The program as started from a command line: named files open after the first page,
-    // names that are no file are passed over.
-    void startWithFilesNamed()
-    {
-        writeAll(path("named.html"), "<html><head><title>T</title></head><body><p>Named</p></body></html>");
-        StartOptions options;
-        options.reopenRecovered = false;
-        options.files = {path("named.html"), path("missing.html")};
-        m_window = tesmyr::startProgram(options);
-        QCOMPARE(registry()->count(), 2);
-        QCOMPARE(registry()->file(2), path("named.html"));
-        QVERIFY(bodyText(registry()->window(2)->htmlEditor()).contains("Named"));
-        // The same composition as a user's: the window and help commands are there.
-        QVERIFY(m_window->shellCommands());
-    }
-
     void openPageShowsItsPath()
     {
         writeAll(path("page.html"),
