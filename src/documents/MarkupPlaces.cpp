@@ -72,7 +72,7 @@ std::optional<int> MarkupPlaces::sourceOffset(const QString &markup, const QJson
             return charsBefore(utf8, *startOf(node));
         // The start of an element: right after its start tag.
         const qsizetype at = qsizetype(node->v.element.start_pos.offset + node->v.element.original_tag.length);
-        return charsBefore(utf8, node->v.element.original_tag.length ? at : startOf(node).value_or(0));
+        return charsBefore(utf8, hasOwnStartTag(node) ? at : startOf(node).value_or(0));
     }
     const qsizetype start = qsizetype(node->v.text.start_pos.offset);
     const QString text = QString::fromUtf8(pieceOf(node->v.text.original_text));
@@ -91,7 +91,7 @@ QJsonObject MarkupPlaces::placeAt(const QString &markup, int offset)
     for (;;) {
         const GumboElement &element = node->v.element;
         // Inside the start tag: the element's start.
-        if (element.original_tag.length && at < qsizetype(element.start_pos.offset + element.original_tag.length))
+        if (hasOwnStartTag(node) && at < qsizetype(element.start_pos.offset + element.original_tag.length))
             break;
         const GumboNode *inside = nullptr;
         unsigned index = 0;
