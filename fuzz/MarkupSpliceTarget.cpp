@@ -186,13 +186,19 @@ QJsonObject regionFor(const Located &at, FuzzChoices &choices, const QString &ma
     return region;
 }
 
-// The node's own bytes in the markup; empty for one the parser made up with nothing inside.
+// The node's own bytes in the markup, up to where its parent's end tag begins (the parser puts
+// what follows </body> and </html> into the body); empty for a node the parser made up with
+// nothing inside.
 QByteArray bytesOf(const QByteArray &utf8, const GumboNode *node)
 {
     const std::optional<qsizetype> start = startOf(node);
     if (!start)
         return QByteArray();
-    const qsizetype end = endOf(node);
+    qsizetype end = endOf(node);
+    const GumboNode *parent = node->parent;
+    if (parent && isElement(parent) && !(parent->parse_flags & GUMBO_INSERTION_IMPLICIT_END_TAG) &&
+        parent->v.element.original_end_tag.length)
+        end = std::min(end, qsizetype(parent->v.element.end_pos.offset));
     return end > *start && end <= utf8.size() ? utf8.mid(*start, end - *start) : QByteArray();
 }
 

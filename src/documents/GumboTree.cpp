@@ -19,6 +19,8 @@ bool isOneOf(QByteArrayView name, std::initializer_list<QByteArrayView> names)
 // the open <li>, a block closes the open <p>.
 struct Closed {
     QByteArrayView kinds[2];
+    // Rows and cells are looked for up to their table, past the cells open in it.
+    bool inTable = false;
 
     bool any() const { return !kinds[0].isEmpty(); }
     bool contains(QByteArrayView name) const { return name == kinds[0] || name == kinds[1]; }
@@ -29,10 +31,13 @@ Closed closedBy(QByteArrayView name)
     if (isOneOf(name, {"dt", "dd"}))
         return {{"dt", "dd"}};
     if (isOneOf(name, {"td", "th"}))
-        return {{"td", "th"}};
+        return {{"td", "th"}, true};
+    for (const QByteArrayView kind : {"tr", "tbody", "thead", "tfoot"})
+        if (kind == name)
+            return {{kind, {}}, true};
     if (name == "optgroup")
         return {{"optgroup", "option"}};
-    for (const QByteArrayView kind : {"li", "tr", "tbody", "thead", "tfoot", "option", "a", "button", "nobr"})
+    for (const QByteArrayView kind : {"li", "option", "a", "button", "nobr"})
         if (kind == name)
             return {{kind, {}}};
     if (isOneOf(name, {"p", "div", "ul", "ol", "dl", "table", "blockquote", "pre", "form", "hr",
@@ -115,9 +120,12 @@ bool costsMore(const QByteArray &utf8, qint64 budget)
             if (work > budget)
                 return true;
             const Closed closed = closedBy(name);
-            for (qsizetype k = open.size() - 1; closed.any() && k >= 0 && !open.at(k).endsSearch; --k) {
-                if (!closed.contains(open.at(k).name))
+            for (qsizetype k = open.size() - 1; closed.any() && k >= 0; --k) {
+                if (!closed.contains(open.at(k).name)) {
+                    if (closed.inTable ? open.at(k).name == "table" : open.at(k).endsSearch)
+                        break;
                     continue;
+                }
                 for (qsizetype drop = open.size() - k; drop > 0; --drop)
                     foreign -= isOneOf(open.takeLast().name, {"svg", "math"});
                 break;

@@ -392,6 +392,9 @@ QJsonArray inStyle(const QJsonArray &pieces, const Style &style)
 
 std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArray &regions)
 {
+    // Nothing to place: the markup stands, even where it is too deep to parse.
+    if (regions.isEmpty())
+        return markup;
     QByteArray source = markup.toUtf8();
     const Output output = parse(source);
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
