@@ -194,6 +194,9 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboNode *
             return std::nullopt;
         pieces.removeLast();
     }
+    // Still without children: what stands there (a stray end tag) stays.
+    if (count == 0 && pieces.isEmpty())
+        return source.mid(content.start, content.end - content.start);
     QByteArray out;
     // The line break right after <pre>, <textarea> or <listing> is the parser's, not the text's:
     // it stays even when the text after it is written anew.
