@@ -174,12 +174,15 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboNode *
     const GumboElement &element = node->v.element;
     // Children the parser put in after the end tag (the white space after </body>) stand
     // outside the content; they may only stay where they are. Children out of the markup's
-    // order (text the parser moved out of a table) have no bytes between them to keep.
+    // order (text the parser moved out of a table), or one inside the bytes of the one before
+    // (a comment after </body> amid what the parser put into the body), cannot be told apart
+    // by their bytes.
     qsizetype count = 0;
     QList<qsizetype> starts;
     for (unsigned i = 0; i < element.children.length; ++i) {
         const auto start = startOf(static_cast<const GumboNode *>(element.children.data[i]));
-        if (!start || *start < content.start || (!starts.isEmpty() && *start < starts.last()))
+        if (!start || *start < content.start ||
+            (i > 0 && *start < endOf(static_cast<const GumboNode *>(element.children.data[i - 1]))))
             return std::nullopt;
         if (*start > content.end)
             break;
