@@ -64,6 +64,7 @@ bool endsSearch(QByteArrayView open)
 bool costsMore(const QByteArray &utf8, qint64 budget)
 {
     const QByteArray text = utf8.toLower();
+    const QByteArrayView view(text);
     const qsizetype size = text.size();
     struct Open {
         QByteArray name;
@@ -99,7 +100,7 @@ bool costsMore(const QByteArray &utf8, qint64 budget)
     qsizetype at = text.indexOf('<');
     while (at >= 0 && at + 1 < size) {
         const char next = text.at(at + 1);
-        if (text.mid(at, 4) == "<!--") {
+        if (view.sliced(at).startsWith("<!--")) {
             const qsizetype close = text.indexOf("-->", at + 4);
             at = close < 0 ? size : close + 3;
         } else if (next == '/' && at + 2 < size && isLetter(text.at(at + 2))) {
@@ -117,8 +118,6 @@ bool costsMore(const QByteArray &utf8, qint64 budget)
             const QByteArray name = nameAt(at + 1);
             const qsizetype end = tagEnd(at + 1);
             work += open.size();
-            if (work > budget)
-                return true;
             const Closed closed = closedBy(name);
             for (qsizetype k = open.size() - 1; closed.any() && k >= 0; --k) {
                 if (!closed.contains(open.at(k).name)) {
@@ -150,6 +149,8 @@ bool costsMore(const QByteArray &utf8, qint64 budget)
         } else {
             ++at;
         }
+        if (work > budget)
+            return true;
         at = text.indexOf('<', at);
     }
     return false;

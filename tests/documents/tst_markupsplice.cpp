@@ -102,6 +102,8 @@ private slots:
             << "<html><body>" + repeated("<div>", 30000) << firstBody << false;
         QTest::newRow("30,000 nested <span>")
             << "<html><body>" + repeated("<span>x", 30000) << firstBody << false;
+        QTest::newRow("2,000 <div> and 100,000 stray end tags")
+            << "<html><body>" + repeated("<div>", 2000) + repeated("</x>", 100000) << firstBody << false;
         QTest::newRow("30,000 unclosed <p>")
             << "<html><body>" + repeated("<p>x", 30000) << firstBody << true;
         QTest::newRow("30,000 unclosed <li>")
