@@ -3,6 +3,8 @@
 #include "documents/DocumentFile.h"
 #include "documents/TextFileCodec.h"
 
+#include <algorithm>
+
 namespace tesmyr::fuzz {
 
 namespace {
@@ -15,18 +17,35 @@ QString describe(const TextFormat &format)
              QString::fromLatin1(format.declaredCharset));
 }
 
+// Printable ASCII, tabs and line breaks: text that every encoding a file may declare reads
+// alike.
+bool plainAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
+    });
+}
+
 } // namespace
 
 // Whatever the bytes, a file either reads as text that saves back to exactly those bytes, or
-// is refused as binary; the file's name decides which declarations are looked for.
+// is refused as binary; the file's name decides which declarations are looked for. Plain
+// ASCII reads as itself whatever it declares.
 QString fileLoader(const QByteArray &input)
 {
     using Policy = TextFileCodec::Unencodable;
+    const bool ascii = plainAscii(input);
     for (const QString &name : {QStringLiteral("page.html"), QStringLiteral("style.css"),
                                QStringLiteral("notes.txt")}) {
         const DocumentFile::ReadResult read = DocumentFile::fromBytes(input, name);
-        if (!read.ok())
+        if (!read.ok()) {
+            if (ascii)
+                return name + QStringLiteral(": plain ASCII refused: ") + read.error;
             continue;
+        }
+        if (ascii && read.text != QString::fromLatin1(input))
+            return name + QStringLiteral(": plain ASCII read as %1 became other text")
+                              .arg(describe(read.format));
         if (!TextFileCodec::isAvailable(read.format.encoding))
             return name + QStringLiteral(": read as \"%1\", which cannot be written")
                               .arg(QString::fromLatin1(read.format.encoding));
