@@ -56,38 +56,71 @@ bool endsSearch(QByteArrayView open)
                           "object", "template", "svg", "math"});
 }
 
-// Whether parsing the markup would take more than `budget` steps. The parser looks through
-// its stack of open elements at a tag, so a tag costs as many steps as elements are open;
-// which are open is told from the tags alone: a start tag opens an element unless it is empty
-// or closes a sibling of its kind (<li>, <p>, <td>), an end tag closes up to its element, and
-// raw text (<script>) holds no tags. It may count a few elements too many, never many too few.
-bool costsMore(const QByteArray &utf8, qint64 budget)
+// What parsing the markup would cost, told from its tags alone, without building a tree.
+// The parser looks through its stack of open elements at a tag, so a tag costs as many
+// steps as elements are open. A start tag opens an element unless it is empty or closes a
+// sibling of its kind (<li>, <p>, <td>); an end tag closes up to its element; raw text
+// (<script>) holds no tags. Formatting elements (<b>, <font>) that something else closed
+// are opened again as copies before the next text or inline tag, as the parser does, and
+// every copy is a new element. The estimate may come out a little high, never much too low.
+class ParseCost
 {
-    const QByteArray text = utf8.toLower();
-    const QByteArrayView view(text);
-    const qsizetype size = text.size();
+public:
+    // Whether the markup takes more than `steps` steps or makes more than `copies` copies.
+    static bool exceeds(const QByteArray &utf8, qint64 steps, qint64 copies)
+    {
+        ParseCost cost(utf8);
+        return cost.run(steps, copies);
+    }
+
+private:
     struct Open {
         QByteArray name;
         bool endsSearch;
+        // The formatting entry the element stands for, or -1.
+        qint64 formatting;
+        bool marker;
     };
-    QList<Open> open;
-    int foreign = 0;
-    qint64 work = 0;
-    const auto nameAt = [&](qsizetype at) {
+    // An entry of the active formatting elements; a marker (a cell begins) has id -1.
+    struct Formatting {
+        qint64 id;
+        QByteArray name;
+        QByteArrayView tag;
+        bool open;
+    };
+
+    explicit ParseCost(const QByteArray &utf8) : m_text(utf8.toLower()), m_view(m_text) {}
+
+    static bool isFormatting(QByteArrayView name)
+    {
+        return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
+                              "strike", "strong", "tt", "u"});
+    }
+
+    static bool isMarker(QByteArrayView name)
+    {
+        return isOneOf(name, {"td", "th", "caption", "applet", "object", "marquee", "template"});
+    }
+
+    QByteArray nameAt(qsizetype at) const
+    {
         qsizetype end = at;
-        while (end < size && !QByteArrayView(" \t\n\r\f/>").contains(text.at(end)))
+        while (end < m_view.size() && !QByteArrayView(" \t\n\r\f/>").contains(m_view.at(end)))
             ++end;
-        return text.mid(at, end - at);
-    };
+        return m_text.mid(at, end - at);
+    }
+
     // Past the '>' that ends the tag from `at`, whose quoted attribute values may hold one.
-    const auto tagEnd = [&](qsizetype at) {
-        while (at < size && text.at(at) != '>') {
-            if (text.at(at) == '=') {
+    qsizetype tagEnd(qsizetype at) const
+    {
+        const qsizetype size = m_view.size();
+        while (at < size && m_view.at(at) != '>') {
+            if (m_view.at(at) == '=') {
                 do
                     ++at;
-                while (at < size && QByteArrayView(" \t\n\r\f").contains(text.at(at)));
-                if (at < size && (text.at(at) == '"' || text.at(at) == '\'')) {
-                    const qsizetype close = text.indexOf(text.at(at), at + 1);
+                while (at < size && QByteArrayView(" \t\n\r\f").contains(m_view.at(at)));
+                if (at < size && (m_view.at(at) == '"' || m_view.at(at) == '\'')) {
+                    const qsizetype close = m_text.indexOf(m_view.at(at), at + 1);
                     at = close < 0 ? size : close + 1;
                 }
                 continue;
@@ -95,75 +128,169 @@ bool costsMore(const QByteArray &utf8, qint64 budget)
             ++at;
         }
         return std::min(at + 1, size);
-    };
-    const auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
-    qsizetype at = text.indexOf('<');
-    while (at >= 0 && at + 1 < size) {
-        const char next = text.at(at + 1);
-        if (view.sliced(at).startsWith("<!--")) {
-            const qsizetype close = text.indexOf("-->", at + 4);
-            at = close < 0 ? size : close + 3;
-        } else if (next == '/' && at + 2 < size && isLetter(text.at(at + 2))) {
-            const QByteArray name = nameAt(at + 2);
-            work += open.size();
-            for (qsizetype k = open.size() - 1; k >= 0; --k) {
-                if (open.at(k).name != name)
-                    continue;
-                for (qsizetype drop = open.size() - k; drop > 0; --drop)
-                    foreign -= isOneOf(open.takeLast().name, {"svg", "math"});
-                break;
-            }
-            at = tagEnd(at + 2);
-        } else if (isLetter(next)) {
-            const QByteArray name = nameAt(at + 1);
-            const qsizetype end = tagEnd(at + 1);
-            work += open.size();
-            const Closed closed = closedBy(name);
-            for (qsizetype k = open.size() - 1; closed.any() && k >= 0; --k) {
-                if (!closed.contains(open.at(k).name)) {
-                    if (closed.inTable ? open.at(k).name == "table" : open.at(k).endsSearch)
-                        break;
-                    continue;
-                }
-                for (qsizetype drop = open.size() - k; drop > 0; --drop)
-                    foreign -= isOneOf(open.takeLast().name, {"svg", "math"});
-                break;
-            }
-            at = end;
-            const bool selfClosed = foreign > 0 && end >= 2 && text.at(end - 2) == '/';
-            if (selfClosed || isOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img",
-                                             "input", "keygen", "link", "meta", "param", "source",
-                                             "track", "wbr", "basefont", "bgsound", "frame",
-                                             "image", "isindex"}))
-                ;
-            else if (name == "plaintext")
-                break;
-            else if (foreign == 0 && isOneOf(name, {"script", "style", "xmp", "iframe", "noembed",
-                                                    "noframes", "textarea", "title"})) {
-                const qsizetype close = text.indexOf("</" + name, at);
-                at = close < 0 ? size : close;
-            } else {
-                open.append({name, endsSearch(name)});
-                foreign += isOneOf(name, {"svg", "math"});
-            }
-        } else {
-            ++at;
-        }
-        if (work > budget)
-            return true;
-        at = text.indexOf('<', at);
     }
-    return false;
-}
+
+    void push(const QByteArray &name, qint64 formatting)
+    {
+        const bool marker = isMarker(name);
+        m_open.append({name, endsSearch(name), formatting, marker});
+        m_foreign += isOneOf(name, {"svg", "math"});
+        if (marker)
+            m_active.append({-1, {}, {}, false});
+    }
+
+    // Closes the open elements from index `k` up.
+    void popTo(qsizetype k)
+    {
+        while (m_open.size() > k) {
+            const Open closed = m_open.takeLast();
+            m_foreign -= isOneOf(closed.name, {"svg", "math"});
+            if (closed.marker) {
+                while (!m_active.isEmpty() && m_active.takeLast().id >= 0)
+                    ++m_work;
+            } else if (closed.formatting >= 0) {
+                for (qsizetype e = m_active.size() - 1; e >= 0 && m_active.at(e).id >= 0; --e, ++m_work)
+                    if (m_active.at(e).id == closed.formatting)
+                        m_active[e].open = false;
+            }
+        }
+    }
+
+    // Opens again the formatting elements that were closed since the last cell began.
+    void reopen()
+    {
+        qsizetype first = m_active.size();
+        while (first > 0 && m_active.at(first - 1).id >= 0 && !m_active.at(first - 1).open)
+            --first;
+        for (qsizetype e = first; e < m_active.size(); ++e) {
+            m_active[e].open = true;
+            m_open.append({m_active.at(e).name, false, m_active.at(e).id, false});
+            ++m_copies;
+            ++m_work;
+        }
+    }
+
+    // A new formatting entry; at most three alike follow the last marker.
+    void remember(const QByteArray &name, QByteArrayView tag)
+    {
+        int alike = 0;
+        qsizetype earliest = -1;
+        for (qsizetype e = m_active.size() - 1; e >= 0 && m_active.at(e).id >= 0; --e, ++m_work) {
+            if (m_active.at(e).tag == tag) {
+                ++alike;
+                earliest = e;
+            }
+        }
+        if (alike >= 3)
+            m_active.removeAt(earliest);
+        m_active.append({m_nextId, name, tag, true});
+        m_open.last().formatting = m_nextId++;
+    }
+
+    void endTag(const QByteArray &name)
+    {
+        m_work += m_open.size();
+        if (isFormatting(name)) {
+            for (qsizetype e = m_active.size() - 1; e >= 0 && m_active.at(e).id >= 0; --e, ++m_work) {
+                if (m_active.at(e).name != name)
+                    continue;
+                const qint64 id = m_active.takeAt(e).id;
+                for (qsizetype k = m_open.size() - 1; k >= 0; --k)
+                    if (m_open.at(k).formatting == id)
+                        return popTo(k);
+                return;
+            }
+        }
+        for (qsizetype k = m_open.size() - 1; k >= 0; --k)
+            if (m_open.at(k).name == name)
+                return popTo(k);
+    }
+
+    // The start tag at `at`; returns where reading goes on.
+    qsizetype startTag(const QByteArray &name, qsizetype at, qsizetype end)
+    {
+        m_work += m_open.size();
+        const Closed closed = closedBy(name);
+        for (qsizetype k = m_open.size() - 1; closed.any() && k >= 0; --k) {
+            if (closed.contains(m_open.at(k).name)) {
+                popTo(k);
+                break;
+            }
+            if (closed.inTable ? m_open.at(k).name == "table" : m_open.at(k).endsSearch)
+                break;
+        }
+        // Blocks (what closes a <p>) and table parts do not open formatting again.
+        if (!closed.contains("p") && !closed.inTable)
+            reopen();
+        const bool selfClosed = m_foreign > 0 && end >= 2 && m_view.at(end - 2) == '/';
+        if (selfClosed || isOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img",
+                                         "input", "keygen", "link", "meta", "param", "source",
+                                         "track", "wbr", "basefont", "bgsound", "frame",
+                                         "image", "isindex"}))
+            return end;
+        if (name == "plaintext")
+            return m_view.size();
+        if (m_foreign == 0 && isOneOf(name, {"script", "style", "xmp", "iframe", "noembed",
+                                             "noframes", "textarea", "title"})) {
+            const qsizetype close = m_text.indexOf("</" + name, end);
+            return close < 0 ? m_view.size() : close;
+        }
+        push(name, -1);
+        if (isFormatting(name))
+            remember(name, m_view.sliced(at, end - at));
+        return end;
+    }
+
+    bool run(qint64 steps, qint64 copies)
+    {
+        const auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+        const qsizetype size = m_view.size();
+        // Where the last tag ended: anything between it and the next is text.
+        qsizetype afterTag = 0;
+        qsizetype at = m_text.indexOf('<');
+        while (at >= 0 && at + 1 < size) {
+            const char next = m_view.at(at + 1);
+            const bool tag = isLetter(next) || (next == '/' && at + 2 < size && isLetter(m_view.at(at + 2)));
+            if (at > afterTag && (tag || m_view.sliced(at).startsWith("<!--")))
+                reopen();
+            if (m_view.sliced(at).startsWith("<!--")) {
+                const qsizetype close = m_text.indexOf("-->", at + 4);
+                at = afterTag = close < 0 ? size : close + 3;
+            } else if (next == '/' && tag) {
+                endTag(nameAt(at + 2));
+                at = afterTag = tagEnd(at + 2);
+            } else if (tag) {
+                at = afterTag = startTag(nameAt(at + 1), at, tagEnd(at + 1));
+            } else {
+                ++at;
+            }
+            if (m_work > steps || m_copies > copies)
+                return true;
+            at = m_text.indexOf('<', at);
+        }
+        return false;
+    }
+
+    const QByteArray m_text;
+    const QByteArrayView m_view;
+    QList<Open> m_open;
+    QList<Formatting> m_active;
+    qint64 m_nextId = 0;
+    int m_foreign = 0;
+    qint64 m_work = 0;
+    qint64 m_copies = 0;
+};
 
 } // namespace
 
 Output parse(const QByteArray &utf8)
 {
     // Its time grows with the square of the nesting: a page of 20,000 unclosed <div> takes
-    // seconds, 100,000 half a minute. Browsers stop nesting at a few hundred levels, so such a
-    // page never has the parser's tree in the visual editor anyway.
-    if (costsMore(utf8, maxParseWork))
+    // seconds, 100,000 half a minute. Formatting elements it opens again in every paragraph
+    // grow with the square of their number: 3,000 <b> of different attributes, each before a
+    // paragraph, make millions of copies and take gigabytes. The visual editor's own parser
+    // stops nesting at a few hundred levels, so such a page never has this tree there anyway.
+    if (ParseCost::exceeds(utf8, maxParseWork, maxParseCopies))
         return Output(nullptr, destroy);
     GumboOptions options = kGumboDefaultOptions;
     // Every parse error would keep a copy of the open elements: gigabytes for a deep page.

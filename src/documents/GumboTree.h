@@ -12,12 +12,13 @@ namespace tesmyr::GumboTree {
 
 using Output = std::unique_ptr<GumboOutput, void (*)(GumboOutput *)>;
 
-// Markup that would keep the parser busy longer than this many steps (a second or so) is not
-// parsed.
+// Markup that would keep the parser busy longer than this many steps (a second or so), or
+// make it copy more formatting elements than this (tens of megabytes), is not parsed.
 constexpr qint64 maxParseWork = 100'000'000;
+constexpr qint64 maxParseCopies = 100'000;
 
-// The parse of UTF-8 markup; the bytes must outlive it. Nothing for markup nested so deep that
-// parsing it would take more than maxParseWork steps.
+// The parse of UTF-8 markup; the bytes must outlive it. Nothing for markup that would cost
+// more than the limits above.
 Output parse(const QByteArray &utf8);
 
 inline QByteArray pieceOf(const GumboStringPiece &piece)

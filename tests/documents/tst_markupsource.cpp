@@ -19,10 +19,11 @@ QString repeated(const char *piece, int times) { return QString::fromLatin1(piec
 
 } // namespace
 
-// The save that keeps the user's bytes, on markup where the parser's tree and the bytes part
-// ways: empty elements, formatting elements the parser reopens, nodes it moves out of a table,
-// and nesting too deep to parse.
-class TestMarkupSplice : public QObject
+// Finding the page's tree in its markup: the save that keeps the user's bytes where the
+// parser's tree and the bytes part ways (empty elements, formatting elements the parser
+// reopens, nodes it moves out of a table), markup too costly to parse, and the caret carried
+// across character references.
+class TestMarkupSource : public QObject
 {
     Q_OBJECT
 
@@ -104,6 +105,13 @@ private slots:
             << "<html><body>" + repeated("<span>x", 30000) << firstBody << false;
         QTest::newRow("2,000 <div> and 100,000 stray end tags")
             << "<html><body>" + repeated("<div>", 2000) + repeated("</x>", 100000) << firstBody << false;
+        QString unlike = QStringLiteral("<html><body>");
+        for (int i = 0; i < 3000; ++i)
+            unlike += QStringLiteral("<b class=c%1><p>x").arg(i);
+        QTest::newRow("3,000 <b> of other attributes, each before a paragraph")
+            << unlike << firstBody << false;
+        QTest::newRow("3,000 alike <font>, each before a paragraph")
+            << "<html><body>" + repeated("<font face=arial><p>x", 3000) << firstBody << true;
         QTest::newRow("30,000 unclosed <p>")
             << "<html><body>" + repeated("<p>x", 30000) << firstBody << true;
         QTest::newRow("30,000 unclosed <li>")
@@ -128,7 +136,36 @@ private slots:
         if (!placed)
             QCOMPARE(MarkupPlaces::sourceOffset(markup, MarkupPlaces::placeAt(markup, 100)), std::nullopt);
     }
+
+    // A reference is one character of the page (two beyond the basic plane), CR LF one line
+    // break; what only looks like a reference is its own characters.
+    void caretCrossesReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pageOffset");
+        QTest::addColumn<int>("sourceOffset");
+        QTest::newRow("named") << "a&amp;b" << 2 << 6;
+        QTest::newRow("decimal") << "&#233;&#233;x" << 2 << 12;
+        QTest::newRow("hexadecimal beyond the basic plane") << "&#x1F600;b" << 2 << 9;
+        QTest::newRow("past the last character") << "&#99999999999;b" << 1 << 14;
+        QTest::newRow("CR LF") << "a\r\nb" << 2 << 3;
+        QTest::newRow("no semicolon") << "&amp b" << 2 << 2;
+        QTest::newRow("no digits") << "&#;b" << 3 << 3;
+    }
+
+    void caretCrossesReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pageOffset);
+        QFETCH(int, sourceOffset);
+        const QString markup = QStringLiteral("<html><body><p>") + text + QStringLiteral("</p>");
+        const qsizetype textStart = markup.indexOf(text);
+        const QJsonObject place{{QStringLiteral("path"), QJsonArray{1, 0, 0}},
+                                {QStringLiteral("offset"), pageOffset}};
+        QCOMPARE(MarkupPlaces::sourceOffset(markup, place), std::optional<int>(int(textStart) + sourceOffset));
+        QCOMPARE(MarkupPlaces::placeAt(markup, int(textStart) + sourceOffset), place);
+    }
 };
 
-TESMYR_TEST_MAIN(TestMarkupSplice)
-#include "tst_markupsplice.moc"
+TESMYR_TEST_MAIN(TestMarkupSource)
+#include "tst_markupsource.moc"
