@@ -1,6 +1,7 @@
 #include "FuzzChoices.h"
 #include "FuzzTargets.h"
 
+#include "documents/GumboTree.h"
 #include "documents/MarkupPlaces.h"
 
 #include <QJsonArray>
@@ -23,6 +24,11 @@ QString markupPlaces(const QByteArray &input)
     const QString markup = QString::fromUtf8(input);
     const int size = int(markup.size());
     FuzzChoices choices(input);
+    // Markup too costly to parse has no places: the caret goes to the start.
+    if (!GumboTree::parse(markup.toUtf8()))
+        return MarkupPlaces::sourceOffset(markup, MarkupPlaces::placeAt(markup, choices.below(size + 1)))
+                   ? QStringLiteral("markup left unparsed led the caret somewhere")
+                   : QString();
     for (int round = 0; round < 4; ++round) {
         const int offset = choices.below(size + 3) - 1;
         QJsonObject place = MarkupPlaces::placeAt(markup, offset);

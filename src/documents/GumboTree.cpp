@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <algorithm>
 
 namespace tesmyr::GumboTree {
@@ -81,20 +82,26 @@ private:
         qint64 formatting;
         bool marker;
     };
-    // An entry of the active formatting elements; a marker (a cell begins) has id -1.
+    // An entry of the active formatting elements; a marker (a cell begins) has id -1. The
+    // kind and the hash of the tag spare comparing bytes: a page may hold thousands.
     struct Formatting {
         qint64 id;
         QByteArray name;
+        int kind;
+        size_t tagHash;
         QByteArrayView tag;
-        bool open;
     };
 
     explicit ParseCost(const QByteArray &utf8) : m_text(utf8.toLower()), m_view(m_text) {}
 
-    static bool isFormatting(QByteArrayView name)
+    // Which formatting element the name is, or -1.
+    static int formattingKind(QByteArrayView name)
     {
-        return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
-                              "strike", "strong", "tt", "u"});
+        static const QByteArrayView kinds[] = {"a",  "b",     "big",    "code",  "em",
+                                               "font", "i",   "nobr",   "s",     "small",
+                                               "strike", "strong", "tt", "u"};
+        const auto found = std::find(std::begin(kinds), std::end(kinds), name);
+        return found == std::end(kinds) ? -1 : int(found - std::begin(kinds));
     }
 
     static bool isMarker(QByteArrayView name)
@@ -136,7 +143,7 @@ private:
         m_open.append({name, endsSearch(name), formatting, marker});
         m_foreign += isOneOf(name, {"svg", "math"});
         if (marker)
-            m_active.append({-1, {}, {}, false});
+            m_active.append({-1, {}, -1, 0, {}});
     }
 
     // Closes the open elements from index `k` up.
@@ -146,12 +153,14 @@ private:
             const Open closed = m_open.takeLast();
             m_foreign -= isOneOf(closed.name, {"svg", "math"});
             if (closed.marker) {
-                while (!m_active.isEmpty() && m_active.takeLast().id >= 0)
+                while (!m_active.isEmpty() && m_active.last().id >= 0) {
+                    m_closed.remove(m_active.takeLast().id);
                     ++m_work;
+                }
+                if (!m_active.isEmpty())
+                    m_active.removeLast();
             } else if (closed.formatting >= 0) {
-                for (qsizetype e = m_active.size() - 1; e >= 0 && m_active.at(e).id >= 0; --e, ++m_work)
-                    if (m_active.at(e).id == closed.formatting)
-                        m_active[e].open = false;
+                m_closed.insert(closed.formatting);
             }
         }
     }
@@ -160,10 +169,10 @@ private:
     void reopen()
     {
         qsizetype first = m_active.size();
-        while (first > 0 && m_active.at(first - 1).id >= 0 && !m_active.at(first - 1).open)
+        while (first > 0 && m_closed.contains(m_active.at(first - 1).id))
             --first;
         for (qsizetype e = first; e < m_active.size(); ++e) {
-            m_active[e].open = true;
+            m_closed.remove(m_active.at(e).id);
             m_open.append({m_active.at(e).name, false, m_active.at(e).id, false});
             ++m_copies;
             ++m_work;
@@ -171,30 +180,33 @@ private:
     }
 
     // A new formatting entry; at most three alike follow the last marker.
-    void remember(const QByteArray &name, QByteArrayView tag)
+    void remember(const QByteArray &name, int kind, QByteArrayView tag)
     {
+        const size_t hash = qHash(tag);
         int alike = 0;
         qsizetype earliest = -1;
         for (qsizetype e = m_active.size() - 1; e >= 0 && m_active.at(e).id >= 0; --e, ++m_work) {
-            if (m_active.at(e).tag == tag) {
+            const Formatting &entry = m_active.at(e);
+            if (entry.kind == kind && entry.tagHash == hash && entry.tag == tag) {
                 ++alike;
                 earliest = e;
             }
         }
         if (alike >= 3)
-            m_active.removeAt(earliest);
-        m_active.append({m_nextId, name, tag, true});
+            m_closed.remove(m_active.takeAt(earliest).id);
+        m_active.append({m_nextId, name, kind, hash, tag});
         m_open.last().formatting = m_nextId++;
     }
 
     void endTag(const QByteArray &name)
     {
         m_work += m_open.size();
-        if (isFormatting(name)) {
+        if (const int kind = formattingKind(name); kind >= 0) {
             for (qsizetype e = m_active.size() - 1; e >= 0 && m_active.at(e).id >= 0; --e, ++m_work) {
-                if (m_active.at(e).name != name)
+                if (m_active.at(e).kind != kind)
                     continue;
                 const qint64 id = m_active.takeAt(e).id;
+                m_closed.remove(id);
                 for (qsizetype k = m_open.size() - 1; k >= 0; --k)
                     if (m_open.at(k).formatting == id)
                         return popTo(k);
@@ -236,8 +248,8 @@ private:
             return close < 0 ? m_view.size() : close;
         }
         push(name, -1);
-        if (isFormatting(name))
-            remember(name, m_view.sliced(at, end - at));
+        if (const int kind = formattingKind(name); kind >= 0)
+            remember(name, kind, m_view.sliced(at, end - at));
         return end;
     }
 
@@ -275,6 +287,8 @@ private:
     const QByteArrayView m_view;
     QList<Open> m_open;
     QList<Formatting> m_active;
+    // The entries whose element something else closed: they are opened again as copies.
+    QSet<qint64> m_closed;
     qint64 m_nextId = 0;
     int m_foreign = 0;
     qint64 m_work = 0;
