@@ -3,11 +3,15 @@
 # make bench: the same set-up, then the benchmarks
 # make install [PREFIX=/usr/local] [DESTDIR=]: build, then install the program, its desktop
 #   entry and its icon under PREFIX (staged under DESTDIR when given)
+# make fuzz : installs clang, builds the fuzz targets in their own folder and runs each one
+#             for FUZZ_SECONDS seconds (60 unless given: make fuzz FUZZ_SECONDS=600)
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench install clean
+.PHONY: deps configure build run test bench install fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -30,5 +34,12 @@ bench: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DTESMYR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

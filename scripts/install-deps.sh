@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running and testing the editor needs.
-# Safe to run again: it only installs what is missing.
+# Installs every Debian 12 package that building, running and testing the editor needs;
+# with the argument "fuzz", also what the fuzz build needs (clang and its libFuzzer and
+# sanitizer runtimes). Safe to run again: it only installs what is missing.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,9 @@ packages=(
   fonts-dejavu-core
   python3
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

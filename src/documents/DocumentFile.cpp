@@ -79,12 +79,21 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
         result.error = file.errorString();
         return result;
     }
+    result = fromBytes(bytes, path);
+    if (result.ok())
+        result.stamp = stampOf(path, bytes);
+    return result;
+}
+
+DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const QString &path)
+{
+    ReadResult result;
     // A declaration is written in ASCII whatever the encoding, so Latin-1 finds it.
     const QString head = QString::fromLatin1(bytes.left(1024));
     QByteArray declared;
     if (kindOf(path) == DocumentKind::Page)
         declared = TextFileCodec::declaredHtmlCharset(head);
-    else if (info.suffix().compare(QLatin1String("css"), Qt::CaseInsensitive) == 0)
+    else if (QFileInfo(path).suffix().compare(QLatin1String("css"), Qt::CaseInsensitive) == 0)
         declared = TextFileCodec::declaredCssCharset(head);
     TextFileCodec::Decoded decoded = TextFileCodec::decode(bytes, declared);
     // The editors end their text at a NUL character; editing would cut the file there.
@@ -92,15 +101,15 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
         result.error = QStringLiteral("It holds binary data, not text.");
         return result;
     }
-    // A declaration in UTF-16 text cannot be seen in its bytes; read from the text, it is the
-    // one the page had, so a save keeps the page's encoding instead of following it.
-    if (kindOf(path) == DocumentKind::Page && decoded.format.encoding.startsWith("UTF-") &&
-        decoded.format.encoding != "UTF-8")
+    // The declaration a save compares with is the one in the text, read as the save reads it:
+    // in UTF-16 it cannot be seen in the bytes, after a byte-order mark or many multi-byte
+    // characters the bytes show it elsewhere. Had the save found another one, it would take it
+    // for the user's change and write the page in that encoding.
+    if (kindOf(path) == DocumentKind::Page)
         decoded.format.declaredCharset =
             TextFileCodec::declaredHtmlCharset(QStringView(decoded.text).left(1024));
     result.text = std::move(decoded.text);
     result.format = decoded.format;
-    result.stamp = stampOf(path, bytes);
     return result;
 }
 

@@ -45,6 +45,9 @@ public:
     static bool fileExists(const QString &path);
 
     static ReadResult read(const QString &path);
+    // What a file of that name holding these bytes reads as: its text and format, or why it
+    // cannot be edited. The stamp is left unknown.
+    static ReadResult fromBytes(const QByteArray &bytes, const QString &path);
     // Writes all or nothing: the old file stays as it was unless every byte was written.
     // Returns the reason of a failure, or an empty text; `stamp` gets the written file's.
     static QString write(const QString &path, const QByteArray &bytes, FileStamp *stamp = nullptr);

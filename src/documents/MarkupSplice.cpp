@@ -114,40 +114,41 @@ struct Range
 };
 
 // The element's content: from its start tag to where its end tag starts, or, with none
-// written, to where the next token closed it; for an element the parser made up (an implied
-// <tbody>), its children's bytes.
-std::optional<Range> contentOf(const QByteArray &source, const GumboElement &element)
+// written, to where the next token closed it; for an element without a start tag of its own
+// (an implied <tbody>, a <b> the parser reopened in the next paragraph), its children's bytes.
+std::optional<Range> contentOf(const QByteArray &source, const GumboNode *node)
 {
+    const GumboElement &element = node->v.element;
     Range range{qsizetype(element.start_pos.offset + element.original_tag.length),
                 qsizetype(element.end_pos.offset)};
-    if (!element.original_tag.length) {
+    if (!hasOwnStartTag(node)) {
         if (element.children.length == 0)
             return std::nullopt;
-        const auto first = startOf(static_cast<const GumboNode *>(element.children.data[0]));
+        const auto first = startOf(child(node, 0));
         if (!first)
             return std::nullopt;
-        range = {*first,
-                 endOf(static_cast<const GumboNode *>(element.children.data[element.children.length - 1]))};
+        range = {*first, endOf(child(node, element.children.length - 1))};
     }
     if (range.end < range.start || range.end > source.size())
         return std::nullopt;
     return range;
 }
 
-std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElement &element,
+std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboNode *node,
                                      Range content, const QJsonArray &pieces);
 
 // A kept element changed inside or in its attributes: its own bytes with the changed parts
 // written anew, within [from, to).
-std::optional<QByteArray> keptElement(const QByteArray &source, const GumboElement &element,
+std::optional<QByteArray> keptElement(const QByteArray &source, const GumboNode *node,
                                       qsizetype from, qsizetype to, const QJsonObject &piece)
 {
-    const std::optional<Range> content = contentOf(source, element);
+    const GumboElement &element = node->v.element;
+    const std::optional<Range> content = contentOf(source, node);
     if (!content || content->start < from || content->end > to)
         return std::nullopt;
     QByteArray out = source.mid(from, content->start - from);
     if (piece.contains(QStringLiteral("attributes"))) {
-        if (!element.original_tag.length)
+        if (!hasOwnStartTag(node))
             return std::nullopt;
         const qsizetype tagStart = qsizetype(element.start_pos.offset);
         out = source.mid(from, tagStart - from) +
@@ -155,7 +156,7 @@ std::optional<QByteArray> keptElement(const QByteArray &source, const GumboEleme
     }
     if (piece.contains(QStringLiteral("children"))) {
         const auto children =
-            childrenOf(source, element, *content, piece.value(QStringLiteral("children")).toArray());
+            childrenOf(source, node, *content, piece.value(QStringLiteral("children")).toArray());
         if (!children)
             return std::nullopt;
         out += *children;
@@ -167,16 +168,21 @@ std::optional<QByteArray> keptElement(const QByteArray &source, const GumboEleme
 
 // The element's children as the page has them now: kept children with their own bytes (and
 // what stands between two kept neighbours), the others as the page wrote them.
-std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElement &element,
+std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboNode *node,
                                      Range content, const QJsonArray &allPieces)
 {
+    const GumboElement &element = node->v.element;
     // Children the parser put in after the end tag (the white space after </body>) stand
-    // outside the content; they may only stay where they are.
+    // outside the content; they may only stay where they are. Children out of the markup's
+    // order (text the parser moved out of a table), or one inside the bytes of the one before
+    // (a comment after </body> amid what the parser put into the body), cannot be told apart
+    // by their bytes.
     qsizetype count = 0;
     QList<qsizetype> starts;
     for (unsigned i = 0; i < element.children.length; ++i) {
         const auto start = startOf(static_cast<const GumboNode *>(element.children.data[i]));
-        if (!start || *start < content.start)
+        if (!start || *start < content.start ||
+            (i > 0 && *start < endOf(static_cast<const GumboNode *>(element.children.data[i - 1]))))
             return std::nullopt;
         if (*start > content.end)
             break;
@@ -191,6 +197,9 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElemen
             return std::nullopt;
         pieces.removeLast();
     }
+    // Still without children: what stands there (a stray end tag) stays.
+    if (count == 0 && pieces.isEmpty())
+        return source.mid(content.start, content.end - content.start);
     QByteArray out;
     // The line break right after <pre>, <textarea> or <listing> is the parser's, not the text's:
     // it stays even when the text after it is written anew.
@@ -229,7 +238,7 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElemen
         if (piece.contains(QStringLiteral("children")) || piece.contains(QStringLiteral("attributes"))) {
             if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
                 return std::nullopt;
-            const auto kept = keptElement(source, child->v.element, from, to, piece);
+            const auto kept = keptElement(source, child, from, to, piece);
             if (!kept)
                 return std::nullopt;
             out += *kept;
@@ -240,27 +249,65 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboElemen
     return out;
 }
 
-std::optional<Replacement> replacementFor(const QByteArray &source, const GumboNode *root,
+// Whether a node outside the element has bytes in [start, end): text or an element the parser
+// moved out of a table stands before the table in the tree but inside it in the markup, and
+// writing the table's content anew would drop it.
+bool othersWithin(const GumboNode *document, const GumboNode *element, qsizetype start, qsizetype end)
+{
+    const auto overlaps = [&](qsizetype from, qsizetype length) {
+        return length > 0 && from < end && from + length > start;
+    };
+    QList<const GumboNode *> pending{document};
+    while (!pending.isEmpty()) {
+        const GumboNode *node = pending.takeLast();
+        if (node == element)
+            continue;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            for (unsigned i = 0; i < node->v.document.children.length; ++i)
+                pending.append(static_cast<const GumboNode *>(node->v.document.children.data[i]));
+            continue;
+        }
+        if (!isElement(node)) {
+            if (overlaps(qsizetype(node->v.text.start_pos.offset), qsizetype(node->v.text.original_text.length)))
+                return true;
+            continue;
+        }
+        const GumboElement &tags = node->v.element;
+        if (hasOwnStartTag(node) &&
+            overlaps(qsizetype(tags.start_pos.offset), qsizetype(tags.original_tag.length)))
+            return true;
+        if (!(node->parse_flags & GUMBO_INSERTION_IMPLICIT_END_TAG) &&
+            overlaps(qsizetype(tags.end_pos.offset), qsizetype(tags.original_end_tag.length)))
+            return true;
+        for (unsigned i = 0; i < tags.children.length; ++i)
+            pending.append(child(node, i));
+    }
+    return false;
+}
+
+std::optional<Replacement> replacementFor(const QByteArray &source, const GumboOutput &output,
                                           const QJsonObject &region)
 {
-    const GumboNode *node = find(root, region.value(QStringLiteral("indices")).toArray(),
+    const GumboNode *node = find(output.root, region.value(QStringLiteral("indices")).toArray(),
                                  region.value(QStringLiteral("names")).toArray());
     if (!node)
         return std::nullopt;
     const GumboElement &element = node->v.element;
     if (region.contains(QStringLiteral("attributes"))) {
         // An element the parser made up (an implied <tbody>) has no start tag to rewrite.
-        if (!element.original_tag.length)
+        if (!hasOwnStartTag(node))
             return std::nullopt;
         const qsizetype tagStart = qsizetype(element.start_pos.offset);
         return Replacement{tagStart, tagStart + qsizetype(element.original_tag.length),
                            startTag(element, region.value(QStringLiteral("attributes")).toArray())};
     }
-    const std::optional<Range> content = contentOf(source, element);
+    const std::optional<Range> content = contentOf(source, node);
     if (!content)
         return std::nullopt;
+    if (othersWithin(output.document, node, content->start, content->end))
+        return std::nullopt;
     const std::optional<QByteArray> children =
-        childrenOf(source, element, *content, region.value(QStringLiteral("children")).toArray());
+        childrenOf(source, node, *content, region.value(QStringLiteral("children")).toArray());
     if (!children)
         return std::nullopt;
     return Replacement{content->start, content->end, *children};
@@ -351,6 +398,9 @@ QJsonArray inStyle(const QJsonArray &pieces, const Style &style)
 
 std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArray &regions)
 {
+    // Nothing to place: the markup stands, even where it is too deep to parse.
+    if (regions.isEmpty())
+        return markup;
     QByteArray source = markup.toUtf8();
     const Output output = parse(source);
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
@@ -361,7 +411,7 @@ std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArr
     QList<Replacement> replacements;
     for (const QJsonValue &region : regions) {
         const std::optional<Replacement> replacement =
-            replacementFor(source, output->root, inStyle(region.toObject(), style));
+            replacementFor(source, *output, inStyle(region.toObject(), style));
         if (!replacement)
             return std::nullopt;
         replacements.append(*replacement);

@@ -121,11 +121,19 @@ QByteArray utf16ByZeroBytes(const QByteArray &bytes)
     return {};
 }
 
-QByteArray fromHtmlDeclaration(const QByteArray &label)
+// A declaration is found by reading the bytes as ASCII, so the encoding it names must write
+// ASCII as ASCII. One that does not (UTF-16, UTF-7, EBCDIC) cannot be the file's: browsers
+// take UTF-8 then, and reading by it would turn the markup into other characters.
+QByteArray fromDeclaration(const QByteArray &label)
 {
+    static const QByteArray ascii = [] {
+        QByteArray text("\t\n\r");
+        for (char c = 0x20; c < 0x7F; ++c)
+            text += c;
+        return text;
+    }();
     const QByteArray name = TextFileCodec::canonicalEncoding(label);
-    // A page that could be read to find its <meta> is not UTF-16; browsers take UTF-8 then.
-    if (name.startsWith("UTF-16") || name.startsWith("UTF-32"))
+    if (!name.isEmpty() && encodePlain(QString::fromLatin1(ascii), name) != ascii)
         return QByteArrayLiteral("UTF-8");
     return name;
 }
@@ -263,9 +271,9 @@ QByteArray TextFileCodec::declaredHtmlCharset(QStringView head)
         QRegularExpression::CaseInsensitiveOption);
     const QString text = head.left(1024).toString().remove(comment);
     if (const QRegularExpressionMatch match = meta.match(text); match.hasMatch())
-        return fromHtmlDeclaration(match.captured(1).toLatin1());
+        return fromDeclaration(match.captured(1).toLatin1());
     if (const QRegularExpressionMatch match = xml.match(text); match.hasMatch())
-        return fromHtmlDeclaration(match.captured(1).toLatin1());
+        return fromDeclaration(match.captured(1).toLatin1());
     return {};
 }
 
@@ -273,7 +281,7 @@ QByteArray TextFileCodec::declaredCssCharset(QStringView head)
 {
     static const QRegularExpression rule(QStringLiteral(R"re(^@charset "([^"]+)";)re"));
     const QRegularExpressionMatch match = rule.match(head.left(256).toString());
-    return match.hasMatch() ? canonicalEncoding(match.captured(1).toLatin1()) : QByteArray();
+    return match.hasMatch() ? fromDeclaration(match.captured(1).toLatin1()) : QByteArray();
 }
 
 TextFormat TextFileCodec::formatForSave(const TextFormat &remembered, const QByteArray &declaredNow)

@@ -63,10 +63,12 @@ public:
     static bool isAvailable(const QByteArray &canonicalName);
 
     // The charset a web page declares in a <meta> element or an XML declaration within its
-    // first 1024 characters, as a canonical name; empty when none or unknown. A page that
-    // declares UTF-16 without a byte-order mark is read as UTF-8, as browsers do.
+    // first 1024 characters, as a canonical name; empty when none or unknown. A declared
+    // encoding that does not write ASCII as ASCII (UTF-16, UTF-7) gives UTF-8, as browsers
+    // read such a page.
     static QByteArray declaredHtmlCharset(QStringView head);
-    // The charset of a style sheet's leading @charset rule, as a canonical name.
+    // The charset of a style sheet's leading @charset rule, as a canonical name, by the same
+    // rule.
     static QByteArray declaredCssCharset(QStringView head);
 
     // The format to save a page in: when the page now declares a charset other than the one it

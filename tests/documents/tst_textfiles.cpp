@@ -198,6 +198,9 @@ private slots:
         QTest::newRow("unquoted") << "<meta charset=utf-8>" << QByteArray("UTF-8");
         QTest::newRow("latin1 label") << "<meta charset=\"latin1\">" << QByteArray("windows-1252");
         QTest::newRow("utf-16 in a meta") << "<meta charset=\"utf-16\">" << QByteArray("UTF-8");
+        // Encodings that write ASCII otherwise cannot be what the declaration was read in.
+        QTest::newRow("utf-7 in a meta") << "<meta charset=\"utf-7\">" << QByteArray("UTF-8");
+        QTest::newRow("EBCDIC in a meta") << "<meta charset=\"ibm037\">" << QByteArray("UTF-8");
         QTest::newRow("xml declaration") << "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><html>"
                                          << QByteArray("ISO-8859-15");
         QTest::newRow("inside a comment")
@@ -222,6 +225,7 @@ private slots:
         QCOMPARE(TextFileCodec::declaredCssCharset(u"@charset \"ISO-8859-2\";\nbody{}"),
                  QByteArray("ISO-8859-2"));
         QCOMPARE(TextFileCodec::declaredCssCharset(u" @charset \"ISO-8859-2\";"), QByteArray());
+        QCOMPARE(TextFileCodec::declaredCssCharset(u"@charset \"utf-16\";"), QByteArray("UTF-8"));
     }
 
     // A page whose declaration the user changed is saved in the new charset; an unchanged

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build (make fuzz) for FUZZ_SECONDS seconds each and prints
+# how many inputs each one ran. The seed corpus is the round-trip pages plus the inputs kept in
+# tests/fixtures/fuzz/<target>/; what a target adds is kept in <build>/fuzz-corpus/ for the
+# next run. Fails when a target crashes, hangs, runs out of memory or breaks one of its
+# checks; the input that did it is left in <build>/fuzz-findings/<target>/, to be kept in
+# tests/fixtures/fuzz/<target>/ with the fix, where the test suite runs it again.
+set -uo pipefail
+
+build=${1:-build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+fixtures=$root/tests/fixtures
+
+shopt -s nullglob
+fuzzers=()
+for file in "$build"/fuzz/fuzz_*; do
+  [ -f "$file" ] && [ -x "$file" ] && fuzzers+=("$file")
+done
+if [ ${#fuzzers[@]} -eq 0 ]; then
+  echo "No fuzz targets in $build/fuzz: build them first (make fuzz)." >&2
+  exit 2
+fi
+
+failed=0
+report=()
+for fuzzer in "${fuzzers[@]}"; do
+  name=${fuzzer##*/fuzz_}
+  corpus=$build/fuzz-corpus/$name
+  findings=$build/fuzz-findings/$name
+  log=$build/fuzz-logs/$name.log
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  seeds=("$fixtures/roundtrip")
+  [ -d "$fixtures/fuzz/$name" ] && seeds+=("$fixtures/fuzz/$name")
+  dict=$root/fuzz/$name.dict
+  [ -f "$dict" ] || dict=$root/fuzz/markup.dict
+  echo "== $name: ${seconds}s"
+  # A single input taking over 10 s is a hang; the memory limit catches runaway growth.
+  "$fuzzer" "$corpus" "${seeds[@]}" -dict="$dict" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
+    >"$log" 2>&1
+  status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ $status -eq 0 ]; then
+    report+=("$(printf '%-14s clean   %10s executions in %ss' "$name" "${runs:-?}" "$seconds")")
+  else
+    failed=1
+    report+=("$(printf '%-14s FAILED  %10s executions, see %s' "$name" "${runs:-?}" "$log")")
+    grep -E '^==== |ERROR: |SUMMARY: |Test unit written' "$log" | head -n 8 | sed 's/^/   /'
+  fi
+done
+
+echo
+echo "Fuzzing, ${seconds}s per target:"
+printf '  %s\n' "${report[@]}"
+exit $failed
