@@ -10,6 +10,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace tesmyr {
 
@@ -22,6 +24,35 @@ QString readResource(const QString &path)
         qFatal("missing resource %s", qPrintable(path));
     return QString::fromUtf8(file.readAll());
 }
+
+// What an edited page may fetch: what it shows (images, style sheets, fonts) as a browser
+// would, and nothing that would run or show another document inside the editor (frames,
+// objects, embeds), fetch ahead (prefetch), or report to anyone (pings, workers).
+class EditorRequestFilter : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+        case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
+        case QWebEngineUrlRequestInfo::ResourceTypePing:
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+            info.block(true);
+            break;
+        default:
+            break;
+        }
+    }
+};
 
 } // namespace
 
@@ -49,6 +80,7 @@ QWebEngineProfile *EditorProfile::instance()
     // Off the record: nothing of an edited page is cached on disk.
     profile = new QWebEngineProfile(QCoreApplication::instance());
     profile->installUrlSchemeHandler(PageStore::scheme(), new PageSchemeHandler(profile));
+    profile->setUrlRequestInterceptor(new EditorRequestFilter(profile));
 
     QWebEngineSettings *settings = profile->settings();
     // Page scripts never run in an editor; our layer lives in the isolated application world,

@@ -121,6 +121,35 @@ private slots:
         m_editor->setShowDetails(false);
     }
 
+    // --- Hostile pages ----------------------------------------------------------------------
+
+    // A page that names other documents to show inside it, or things to fetch ahead, gets
+    // none of them fetched in the editor; its pictures and style sheets load as usual. The
+    // markup stays as it was.
+    void embeddedContentFetchesNothing()
+    {
+        for (const char *path : {"/frame.html", "/object.html", "/embed.swf", "/ahead.html", "/pic.png", "/style.css",
+                                 "/media.mp4", "/ping"})
+            m_server->addPage(QString::fromLatin1(path), "x", "text/plain");
+        const auto at = [this](const char *path) { return m_server->url(QString::fromLatin1(path)).toString(); };
+        const QString body = QStringLiteral("<iframe src=\"%1\"></iframe><object data=\"%2\"></object>"
+                                            "<embed src=\"%3\"><img src=\"%4\"><video src=\"%5\"></video>"
+                                            "<a href=\"%6\" ping=\"%7\">a</a>")
+                                 .arg(at("/frame.html"), at("/object.html"), at("/embed.swf"), at("/pic.png"),
+                                      at("/media.mp4"), at("/frame.html"), at("/ping"));
+        const QString html = QStringLiteral("<html><head><link rel=\"prefetch\" href=\"%1\">"
+                                            "<link rel=\"stylesheet\" href=\"%2\"></head><body>%3</body></html>")
+                                 .arg(at("/ahead.html"), at("/style.css"), body);
+        load(html);
+        QTRY_COMPARE(m_server->requestCount(QStringLiteral("/pic.png")), 1);
+        QTRY_COMPARE(m_server->requestCount(QStringLiteral("/style.css")), 1);
+        QTest::qWait(500);
+        for (const char *path : {"/frame.html", "/object.html", "/embed.swf", "/ahead.html", "/media.mp4", "/ping"})
+            QVERIFY2(m_server->requestCount(QString::fromLatin1(path)) == 0, path);
+        QVERIFY(bodyOf(m_editor->documentHtml()).contains(QStringLiteral("<iframe src=")));
+        QVERIFY(!m_editor->documentHtml().contains(QStringLiteral("outline")));
+    }
+
     // --- Events ---------------------------------------------------------------------------
 
     void documentCompleteOncePerPage()

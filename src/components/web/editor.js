@@ -419,7 +419,20 @@ function installEvents() {
     }, true);
 }
 
+// Frames, objects and embeds fetch nothing in the editor; they show as marked boxes. The rule
+// is the editor's own sheet, adopted by the document: it is no part of the page's markup.
+function markEmbeddedContent() {
+    try {
+        const sheet = new CSSStyleSheet();
+        sheet.replaceSync('iframe, frame, object, embed { outline: 1px dashed #888 !important; ' +
+                          'background: repeating-linear-gradient(45deg, #f2f2f2 0 6px, #e4e4e4 6px 12px) !important; ' +
+                          'min-width: 24px; min-height: 24px; }');
+        document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+    } catch (e) { /* an engine without adopted sheets shows them as empty boxes */ }
+}
+
 function start() {
+    markEmbeddedContent();
     try { document.execCommand('styleWithCSS', false, false); } catch (e) { /* older engines */ }
     try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch (e) { /* older engines */ }
     editor.applyOptions();
