@@ -233,6 +233,11 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
             !m_dialogs->ask(replaceFileText(target)))
             return false;
     }
+    // A folder where the file was is no change of the file's text: the save cannot go there.
+    if (QFileInfo(target).isDir()) {
+        m_dialogs->tell(saveErrorText(target, QStringLiteral("A folder of that name is in the way.")));
+        return false;
+    }
     if (target == document->filePath() && DocumentFile::changedSince(target, document->stamp()) &&
         !m_dialogs->ask(changedOnDiskText(target)))
         return false;

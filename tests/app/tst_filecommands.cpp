@@ -719,6 +719,22 @@ private slots:
         QVERIFY(w->fontSizeCombo()->isEnabled());
     }
 
+    // The document's own file replaced by a folder while it is open: the save names the
+    // folder as the reason, not a change by another program, and leaves the folder alone.
+    void fileReplacedByAFolder()
+    {
+        writeAll(path("page.html"), "<html><body><p>Old</p></body></html>");
+        start();
+        DocumentWindow *window = open("page.html");
+        QVERIFY(window->htmlEditor()->pasteHtml("<b>new</b>"));
+        QVERIFY(QFile::remove(path("page.html")));
+        QVERIFY(QDir(m_dir->path()).mkpath("page.html/inside"));
+        const QString message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); });
+        QVERIFY2(message.contains("A folder of that name is in the way."), qPrintable(message));
+        QVERIFY(QFileInfo(path("page.html/inside")).isDir());
+        QVERIFY(registry()->document(2)->isModified());
+    }
+
     void saveAsThenSave()
     {
         writeAll(path("first.html"),
