@@ -222,10 +222,11 @@ void HtmlEditor::send(EditorOperation operation, const QJsonObject &arguments)
     m_layer->send(operation, arguments);
 }
 
-EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
+EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs,
+                             const EditorChannel::PartHandler &takePart)
 {
     QPointer<HtmlEditor> self(this);
-    EditorReply reply = m_layer->call(operation, arguments, timeoutMs);
+    EditorReply reply = m_layer->call(operation, arguments, timeoutMs, takePart);
     if (self && reply.state)
         acceptState(*reply.state);
     return reply;
@@ -449,6 +450,18 @@ QJsonObject HtmlEditor::elementTree() { return call(EditorOperation::ElementTree
 
 std::optional<ElementOutline> HtmlEditor::elementOutline(const QList<ElementHandle> &roots, bool withAttributes)
 {
+    ElementOutline outline;
+    if (!readElementOutline(roots, withAttributes, [&outline](const ElementOutline &part) {
+            outline.append(part);
+            return true;
+        }))
+        return std::nullopt;
+    return outline;
+}
+
+bool HtmlEditor::readElementOutline(const QList<ElementHandle> &roots, bool withAttributes,
+                                    const std::function<bool(const ElementOutline &)> &take)
+{
     QJsonObject arguments{{QStringLiteral("attributes"), withAttributes}};
     if (!roots.isEmpty()) {
         QJsonArray handles;
@@ -456,10 +469,19 @@ std::optional<ElementOutline> HtmlEditor::elementOutline(const QList<ElementHand
             handles.append(root.toJson());
         arguments.insert(QStringLiteral("handles"), handles);
     }
-    const EditorReply reply = call(EditorOperation::ElementOutline, arguments, 60000);
+    // Each part as it comes: the names of all parts so far, its own nodes and attributes.
+    ElementOutline part;
+    bool taking = true;
+    const auto takePart = [&](const QJsonValue &json) {
+        part.nodes.clear();
+        part.attributes.clear();
+        taking = taking && part.appendJson(json.toObject()) && take(part);
+    };
+    const EditorReply reply = call(EditorOperation::ElementOutline, arguments, 60000, takePart);
     if (!reply.isAnswered())
-        return std::nullopt;
-    return ElementOutline::fromJson(reply.value.toObject());
+        return false;
+    takePart(reply.value);
+    return taking;
 }
 
 void HtmlEditor::unwatchElements() { send(EditorOperation::UnwatchElements); }

@@ -19,6 +19,21 @@ namespace tesmyr {
 class ElementTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
+
+    struct Node
+    {
+        ElementHandle handle;
+        QString tagName;
+        // The element's attributes among the model's (names and values), when they are shown.
+        int firstAttribute = 0;
+        int attributeCount = 0;
+        int parent = -1;
+        int row = 0;
+        std::vector<int> children;
+    };
+    // Nodes whose children are still to come while an outline is read, and how many.
+    using OpenNodes = std::vector<std::pair<int, int>>;
+
 public:
     // "E" followed by the element's source index (its place among all the page's elements).
     static constexpr int KeyRole = Qt::UserRole + 1;
@@ -30,9 +45,34 @@ public:
     // "name=value" joined by ", ".
     static QString attributeListText(const QStringList &pairs);
 
-    // Replaces the whole tree with the outline's; with `withAttributes` each node's text lists
-    // the element's attributes. False when the outline does not hold together; the nodes
-    // read until then stay.
+    // A new tree read from a whole outline of the page part by part, as the page sends it,
+    // while the model goes on showing the tree it has (startRebuild(), finishRebuild()).
+    class Rebuild
+    {
+    public:
+        // Reads the part's nodes after those read so far. False when they do not hold
+        // together with them; the nodes read until then stay, and no more are read.
+        bool add(const ElementOutline &part);
+        bool isEmpty() const { return m_nodes.size() <= 1; }
+
+    private:
+        friend class ElementTreeModel;
+        explicit Rebuild(bool withAttributes);
+
+        std::vector<Node> m_nodes;
+        OpenNodes m_open;
+        QStringList m_attributes;
+        bool m_withAttributes = false;
+        bool m_held = true;
+        qint64 m_version = 0;
+    };
+
+    // With `withAttributes` each node's text lists the element's attributes.
+    static Rebuild startRebuild(bool withAttributes) { return Rebuild(withAttributes); }
+    // Shows the tree the rebuild read in place of the one shown. False unless that is the
+    // whole page, every part having held together; what was read is shown all the same.
+    bool finishRebuild(Rebuild &&rebuild);
+    // A rebuild from an outline at hand, in one part.
     bool reset(const ElementOutline &outline, bool withAttributes);
     void clear();
     bool showsAttributes() const { return m_withAttributes; }
@@ -62,30 +102,37 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // A node without children says it never has any, which spares a view that expands every
+    // node keeping the leaves' state; a node that gains children says otherwise from then on.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    struct Node
-    {
-        ElementHandle handle;
-        QString tagName;
-        QString text;
-        int parent = -1;
-        int row = 0;
-        std::vector<int> children;
-    };
     // Node 0 stands above the top-level nodes and is never shown.
     static constexpr int Top = 0;
 
     int nodeOf(const QModelIndex &index) const;
     QModelIndex indexOfNode(int node) const;
-    QString textOf(const ElementOutline &outline, const ElementOutline::Node &node) const;
-    int newNode(const ElementOutline &outline, const ElementOutline::Node &node, int parent);
+    // Reads the outline's nodes at `position` on into `nodes`, in document order: each made
+    // by `make(from, parent)` (-1 when it cannot be) and put last under the innermost of
+    // `open`, opening in its turn when children follow it. Stops when nothing is open any
+    // more or the outline ends (the next part goes on from there); false at a node that could
+    // not be made.
+    template <typename Make>
+    static bool readOpen(std::vector<Node> &nodes, const ElementOutline &outline, qsizetype &position,
+                         OpenNodes &open, const Make &make);
+    // The node for an element of the outline, whose attributes are `attributeShift` further
+    // on among the model's than among the outline's.
+    static Node nodeFor(const ElementOutline &outline, const ElementOutline::Node &from, int parent,
+                        int attributeShift);
+    int newNode(Node &&node);
     // Reads the subtree at `position` into nodes of their own under `parent`, without making
     // the subtree's root one of its children yet; -1 when the outline ends early or names an
     // element the tree already has.
-    int readSubtree(const ElementOutline &outline, qsizetype &position, int parent, bool attachRoot);
+    int readSubtree(const ElementOutline &outline, qsizetype &position, int parent, int attributeShift);
     static void skipSubtree(const ElementOutline &outline, qsizetype &position);
+    // Takes in the outline's attributes, when the tree shows them; gives how much further on
+    // they are among the model's.
+    int takeAttributes(const ElementOutline &outline);
     void attach(int parent, int row, const std::vector<int> &nodes);
     void removeRows(int parent, int first, int count);
     void release(int node);
@@ -96,6 +143,9 @@ private:
 
     std::vector<Node> m_nodes;
     std::vector<int> m_free;
+    // The attributes of the nodes, names and values, when they are shown; a node's text is
+    // made from them only when it is asked for.
+    QStringList m_attributes;
     mutable QHash<ElementHandle, int> m_byHandle;
     mutable bool m_byHandleValid = false;
     bool m_withAttributes = false;

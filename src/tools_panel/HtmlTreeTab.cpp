@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeView>
@@ -75,16 +76,23 @@ bool HtmlTreeTab::updateDocTree(HtmlEditor *editor)
     // A page still loading is waited for; anything may run meanwhile.
     if (!editor->waitUntilReady() || !guard)
         return false;
+    // The nodes are made part by part while the page reads the rest of its elements; the
+    // tree goes on showing the old nodes until all have come. A part that does not fit ends
+    // the new tree where it is (the rest is ignored), and what was read is still shown.
     const bool attributes = showAttributes();
-    const std::optional<ElementOutline> outline = editor->elementOutline({}, attributes);
+    ElementTreeModel::Rebuild tree = ElementTreeModel::startRebuild(attributes);
+    const bool read = editor->readElementOutline({}, attributes, [&tree](const ElementOutline &part) {
+        tree.add(part);
+        return true;
+    });
     // A rebuild asked for while this one waited knows the page better.
-    if (!guard || !outline || rebuild != m_rebuilds)
+    if (!guard || !read || rebuild != m_rebuilds)
         return false;
     follow(editor);
     m_page = editor->pageNumber();
     // The changes that came while the page was asked are in the outline already.
     m_changes.clear();
-    if (!m_model->reset(*outline, attributes))
+    if (!m_model->finishRebuild(std::move(tree)))
         return false;
     applyExpansion();
     return true;
@@ -227,6 +235,12 @@ void HtmlTreeTab::followEdits()
     }
     if (!expandAll())
         return;
+    // A node that had no children was never opened (the model tells the view that it has
+    // none); it opens with its first ones.
+    QHash<QModelIndex, int> insertedUnder;
+    for (const QPersistentModelIndex &root : std::as_const(inserted))
+        if (root.isValid())
+            ++insertedUnder[root.parent()];
     // Nodes below a closed one are only marked open; opening each new subtree's root last
     // lays the subtree out once.
     for (const QPersistentModelIndex &root : std::as_const(inserted)) {
@@ -234,6 +248,9 @@ void HtmlTreeTab::followEdits()
             continue;
         QList<QModelIndex> pending{root};
         QList<QModelIndex> parents;
+        const QModelIndex parent = root.parent();
+        if (parent.isValid() && !m_view->isExpanded(parent) && insertedUnder.value(parent) == m_model->rowCount(parent))
+            parents.append(parent);
         while (!pending.isEmpty()) {
             const QModelIndex index = pending.takeLast();
             if (!m_model->hasChildren(index))

@@ -6,28 +6,32 @@ function allElements() { return document.getElementsByTagName('*'); }
 function sourceIndexOf(el) { return Array.prototype.indexOf.call(allElements(), el); }
 
 // The elements handed to the editor, by number. Nothing is written into the page for them:
-// the numbers live here, so a number keeps its element through every edit that keeps the
-// element itself, undo and redo included (the history puts back the very same nodes).
+// the numbers live on this layer's own script objects for the elements, which neither the
+// markup nor the page's world ever sees, so a number keeps its element through every edit
+// that keeps the element itself, undo and redo included (the history puts back the very same
+// nodes).
 const handles = {
     next: 1,
     elements: new Map(), // number -> WeakRef to the element
-    numbers: new WeakMap(), // element -> number
+    // The property that holds an element's number; a new page takes a new one.
+    key: Symbol('handle'),
     forgotten: new FinalizationRegistry((number) => handles.elements.delete(number)),
 
     // The editor numbers every page's handles apart from those of all other pages.
     start(first) {
         this.next = first;
         this.elements.clear();
-        this.numbers = new WeakMap();
+        this.key = Symbol('handle');
     },
 
     // A number for the element, without making the element reachable by it yet: reading a
-    // whole page's elements for a tree costs one entry each, and few are ever asked for.
+    // whole page's elements for a tree costs a property each (cheaper to look up than a map
+    // entry), and few are ever asked for.
     numberOf(el) {
-        let number = this.numbers.get(el);
+        let number = el[this.key];
         if (number === undefined) {
             number = this.next++;
-            this.numbers.set(el, number);
+            el[this.key] = number;
         }
         return number;
     },
@@ -55,7 +59,7 @@ const handles = {
             return null;
         const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_ELEMENT);
         for (let el = walker.currentNode; el; el = walker.nextNode()) {
-            if (this.numbers.get(el) === number) {
+            if (el[this.key] === number) {
                 this.of(el);
                 return el;
             }
@@ -74,69 +78,165 @@ function describeElement(el, index) {
 }
 
 // Names and values, one after the other.
-function attributePairs(el) {
-    const pairs = [];
-    for (const a of el.attributes)
-        pairs.push(a.name, a.value);
-    return pairs;
+function attributePairs(el, into = []) {
+    // Names and values as text, without an attribute node made for each.
+    if (el.hasAttributes()) {
+        for (const name of el.getAttributeNames())
+            into.push(name, el.getAttribute(name));
+    }
+    return into;
 }
 
-// The elements under each root, for a tree of them, in document order and compactly, since a
-// page may hold tens of thousands: tag names once in `names`, and per element `stride`
-// numbers in `nodes`: its handle less the one before it (handles handed out in document order
-// differ by one), its name's place in `names`, its number of child elements and, with
-// attributes, its number of attributes, whose names and values follow one another in
-// `attributes`. The children follow their parent, so the counts give the shape. A root that
-// is null (no longer in the page) has handle 0 and name -1.
-function outlineOf(roots, withAttributes) {
-    const names = [];
-    const nameIndex = new Map();
-    const nodes = [];
-    const attributes = [];
-    let last = 0;
+// Whole numbers (0 or more) written as text, for tens of thousands of them at once: each in
+// base 32, the most significant digit first, its last digit from one run of characters and
+// the others from another, so that a reader sees where a number ends. The characters are
+// plain ASCII that JSON carries as they are. ElementOutline.cpp reads them.
+class NumberWriter {
+    constructor() {
+        this.buffer = new Uint8Array(1 << 15);
+        this.length = 0;
+        this.parts = [];
+    }
+
+    put(value) {
+        if (this.length + 12 > this.buffer.length)
+            this.flush();
+        if (value < 32) {
+            this.buffer[this.length++] = NumberWriter.last + value;
+            return;
+        }
+        let unit = 32;
+        while (value >= unit * 32)
+            unit *= 32;
+        // Powers of two divide a double exactly, however large the number.
+        for (; unit >= 32; unit /= 32)
+            this.buffer[this.length++] = NumberWriter.more + Math.floor(value / unit) % 32;
+        this.buffer[this.length++] = NumberWriter.last + value % 32;
+    }
+
+    // A number that may be below 0: n as 2n, -n as 2n - 1.
+    putSigned(value) {
+        this.put(value >= 0 ? 2 * value : -2 * value - 1);
+    }
+
+    flush() {
+        if (this.length)
+            this.parts.push(NumberWriter.decoder.decode(this.buffer.subarray(0, this.length)));
+        this.length = 0;
+    }
+
+    // What was written since the last take.
+    take() {
+        this.flush();
+        const text = this.parts.join('');
+        this.parts = [];
+        return text;
+    }
+}
+NumberWriter.more = 0x23; // '#' to 'B'
+NumberWriter.last = 0x5d; // ']' to '|'
+NumberWriter.decoder = new TextDecoder('latin1');
+
+// The elements of an outline, compactly, since a page may hold tens of thousands: tag names
+// once in `names`, and per element `stride` numbers in `nodes` (NumberWriter): its handle less
+// the one before it (handles handed out in document order differ by one), 1 more than its
+// name's place in `names`, its number of child elements and, with attributes, its number of
+// attributes, whose names and values follow one another in `attributes`. The children follow
+// their parent, so the counts give the shape. A root that is null (no longer in the page) has
+// handle 0 and name 0. An outline may go in parts, each holding the names it brought and its
+// own elements and attributes; the first handle of a part is counted from 0.
+class OutlineWriter {
+    constructor(withAttributes) {
+        this.stride = withAttributes ? 4 : 3;
+        this.names = [];
+        this.nameIndex = new Map();
+        this.nodes = new NumberWriter();
+        this.startPart();
+    }
+
+    startPart() {
+        this.namesSent = this.names.length;
+        this.attributes = [];
+        this.elements = 0;
+        this.last = 0;
+    }
+
+    add(el) {
+        const tag = el.tagName;
+        let name = this.nameIndex.get(tag);
+        if (name === undefined) {
+            name = this.names.length;
+            this.names.push(tag);
+            this.nameIndex.set(tag, name);
+        }
+        const handle = handles.numberOf(el);
+        this.nodes.putSigned(handle - this.last);
+        this.last = handle;
+        this.nodes.put(name + 1);
+        this.nodes.put(el.childElementCount);
+        if (this.stride === 4) {
+            const before = this.attributes.length;
+            attributePairs(el, this.attributes);
+            this.nodes.put((this.attributes.length - before) / 2);
+        }
+        this.elements++;
+    }
+
+    addGone() {
+        this.nodes.putSigned(-this.last);
+        this.last = 0;
+        for (let i = 1; i < this.stride; ++i)
+            this.nodes.put(0);
+        this.elements++;
+    }
+
+    // The elements since the last part.
+    part() {
+        const part = { stride: this.stride, names: this.names.slice(this.namesSent), nodes: this.nodes.take(),
+            attributes: this.attributes };
+        this.startPart();
+        return part;
+    }
+}
+// Elements per part: the editor takes in one part while the page reads the next.
+OutlineWriter.partSize = 2048;
+
+// The elements under each root, for a tree of them, in document order, each before its
+// children (OutlineWriter). With `send`, every full part goes to it as soon as it is read and
+// the answer is the last part; otherwise the answer is the whole outline. The answer holds
+// the page's count of element changes the outline is up to date with.
+function outlineOf(roots, withAttributes, send) {
+    const out = new OutlineWriter(withAttributes);
     for (const root of roots) {
         if (!root) {
-            nodes.push(-last, -1, 0);
-            if (withAttributes)
-                nodes.push(0);
-            last = 0;
+            out.addGone();
             continue;
         }
-        // Each element before its children, without recursion: a page may nest deeper than
-        // the script stack goes.
+        // Without recursion: a page may nest deeper than the script stack goes.
         const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
         for (let el = root; el; el = walker.nextNode()) {
-            const tag = el.tagName;
-            let name = nameIndex.get(tag);
-            if (name === undefined) {
-                name = names.length;
-                names.push(tag);
-                nameIndex.set(tag, name);
-            }
-            const handle = handles.numberOf(el);
-            nodes.push(handle - last, name, el.childElementCount);
-            last = handle;
-            if (withAttributes) {
-                for (const a of el.attributes)
-                    attributes.push(a.name, a.value);
-                nodes.push(el.attributes.length);
-            }
+            out.add(el);
+            if (send && out.elements === OutlineWriter.partSize)
+                send(out.part());
         }
     }
-    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3, names, nodes, attributes };
+    const answer = out.part();
+    answer.version = editor.history.elements.version;
+    return answer;
 }
 
 // The outline of the elements with these handles, or of the whole page when none are given;
-// the whole page's starts the watch on its elements (ElementWatch) afresh.
-function elementOutline(numbers, withAttributes) {
+// the whole page's starts the watch on its elements (ElementWatch) afresh. Parts go to `send`
+// as outlineOf says.
+function elementOutline(numbers, withAttributes, send) {
     if (numbers) {
         return outlineOf(numbers.map((number) => {
             try { return handles.element(number); } catch (e) { return null; }
-        }), withAttributes);
+        }), withAttributes, send);
     }
     editor.history.collect(editor.history.observer.takeRecords());
     editor.history.elements.restart(withAttributes);
-    return outlineOf(document.documentElement ? [document.documentElement] : [], withAttributes);
+    return outlineOf(document.documentElement ? [document.documentElement] : [], withAttributes, send);
 }
 
 function doctypeText(dt) {
