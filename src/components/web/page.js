@@ -77,12 +77,18 @@ function describeElement(el, index) {
     };
 }
 
-// Names and values, one after the other.
+// Names and values, one after the other, as text: no attribute node is made for each.
 function attributePairs(el, into = []) {
-    // Names and values as text, without an attribute node made for each.
-    if (el.hasAttributes()) {
-        for (const name of el.getAttributeNames())
-            into.push(name, el.getAttribute(name));
+    if (!el.hasAttributes())
+        return into;
+    const names = el.getAttributeNames();
+    for (let i = 0; i < names.length; ++i) {
+        let value = el.getAttribute(names[i]);
+        // A name in capitals on an HTML element (set through a namespace) is looked up in
+        // small letters and not found; its node has the value.
+        if (value === null)
+            value = el.attributes[i].value;
+        into.push(names[i], value);
     }
     return into;
 }
