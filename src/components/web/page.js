@@ -121,8 +121,23 @@ class NumberWriter {
     }
 
     // A number that may be below 0: n as 2n, -n as 2n - 1.
-    putSigned(value) {
-        this.put(value >= 0 ? 2 * value : -2 * value - 1);
+    static unsigned(value) {
+        return value >= 0 ? 2 * value : -2 * value - 1;
+    }
+
+    // Three at once: mostly each below 32, one character each.
+    put3(a, b, c) {
+        const length = this.length;
+        if (a < 32 && b < 32 && c < 32 && length + 3 <= this.buffer.length) {
+            this.buffer[length] = NumberWriter.last + a;
+            this.buffer[length + 1] = NumberWriter.last + b;
+            this.buffer[length + 2] = NumberWriter.last + c;
+            this.length = length + 3;
+        } else {
+            this.put(a);
+            this.put(b);
+            this.put(c);
+        }
     }
 
     flush() {
@@ -176,10 +191,8 @@ class OutlineWriter {
             this.nameIndex.set(tag, name);
         }
         const handle = handles.numberOf(el);
-        this.nodes.putSigned(handle - this.last);
+        this.nodes.put3(NumberWriter.unsigned(handle - this.last), name + 1, el.childElementCount);
         this.last = handle;
-        this.nodes.put(name + 1);
-        this.nodes.put(el.childElementCount);
         if (this.stride === 4) {
             const before = this.attributes.length;
             attributePairs(el, this.attributes);
@@ -189,7 +202,7 @@ class OutlineWriter {
     }
 
     addGone() {
-        this.nodes.putSigned(-this.last);
+        this.nodes.put(NumberWriter.unsigned(-this.last));
         this.last = 0;
         for (let i = 1; i < this.stride; ++i)
             this.nodes.put(0);
