@@ -21,8 +21,6 @@ signals:
 
     // To the editor.
     void responded(int id, const QJsonValue &result);
-    // A part of a long answer, sent ahead of the answer while the page goes on with the rest.
-    void partResponded(int id, const QJsonValue &part);
     void stateChanged(const QJsonObject &state);
     // A page's layer is ready; `handlers` names what it can do, for checking against the
     // protocol table.
@@ -32,7 +30,6 @@ signals:
 
 public slots:
     void respond(int id, const QJsonValue &result) { emit responded(id, result); }
-    void respondPart(int id, const QJsonValue &part) { emit partResponded(id, part); }
     void notifyState(const QJsonObject &state) { emit stateChanged(state); }
     void notifyReady(const QJsonObject &state, const QJsonObject &handlers) { emit ready(state, handlers); }
     void notifyMouse(const QString &type, int x, int y) { emit mouseEvent(type, x, y); }

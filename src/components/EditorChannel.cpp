@@ -14,7 +14,6 @@ EditorChannel::EditorChannel(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("EditorChannel"));
     m_bridge = new EditorBridge(this);
     connect(m_bridge, &EditorBridge::responded, this, &EditorChannel::accept);
-    connect(m_bridge, &EditorBridge::partResponded, this, &EditorChannel::acceptPart);
 }
 
 void EditorChannel::accept(int id, const QJsonValue &answer)
@@ -26,32 +25,18 @@ void EditorChannel::accept(int id, const QJsonValue &answer)
     *open = answer;
 }
 
-void EditorChannel::acceptPart(int id, const QJsonValue &part)
-{
-    // A part of an answer nobody waits for any more is dropped like the answer.
-    const auto handler = m_parts.constFind(id);
-    if (handler == m_parts.cend() || m_open.value(id).has_value())
-        return;
-    // The handler may be called again from a wait inside it; it keeps its own copy.
-    const PartHandler take = *handler;
-    take(part);
-}
-
 void EditorChannel::send(EditorOperation operation, const QJsonObject &arguments)
 {
     if (m_layerReady)
         emit m_bridge->request(0, EditorProtocol::operationName(operation), arguments);
 }
 
-EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs,
-                               const PartHandler &takePart)
+EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
 {
     if (!m_layerReady)
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("no page is ready"), {}};
     const int id = m_nextRequest++;
     m_open.insert(id, std::nullopt);
-    if (takePart)
-        m_parts.insert(id, takePart);
     emit m_bridge->request(id, EditorProtocol::operationName(operation), arguments);
 
     QDeadlineTimer deadline(timeoutMs);
@@ -67,7 +52,6 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
     if (!self)
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the editor went away"), {}};
 
-    m_parts.remove(id);
     const std::optional<QJsonValue> answer = m_open.take(id);
     if (!answer) {
         if (!m_layerReady)

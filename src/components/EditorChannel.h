@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QObject>
 
-#include <functional>
 #include <optional>
 
 namespace tesmyr {
@@ -50,14 +49,10 @@ public:
     // Requests still waiting when the layer goes away end as NoPage.
     void setLayerReady(bool ready) { m_layerReady = ready; }
 
-    // Takes the parts of a long answer that the page sends ahead of it, in order.
-    using PartHandler = std::function<void(const QJsonValue &part)>;
-
     // Sends a request and waits for its answer, processing events, at most `timeoutMs`.
-    // Failures and time-outs are logged and reported through operationFailed. Parts sent
-    // ahead of the answer go to `takePart` as they come, while the wait goes on.
+    // Failures and time-outs are logged and reported through operationFailed.
     EditorReply call(EditorOperation operation, const QJsonObject &arguments = {},
-                     int timeoutMs = 10000, const PartHandler &takePart = {});
+                     int timeoutMs = 10000);
     // Sends a request nobody waits for.
     void send(EditorOperation operation, const QJsonObject &arguments = {});
 
@@ -69,15 +64,12 @@ signals:
 
 private:
     void accept(int id, const QJsonValue &answer);
-    void acceptPart(int id, const QJsonValue &part);
     EditorReply fail(EditorOperation operation, EditorReply::Status status, const QString &reason);
 
     EditorBridge *m_bridge = nullptr;
     bool m_layerReady = false;
     int m_nextRequest = 1;
     QHash<int, std::optional<QJsonValue>> m_open;
-    // Who takes the parts of requests still waiting, for those that take any.
-    QHash<int, PartHandler> m_parts;
 };
 
 } // namespace tesmyr

@@ -69,28 +69,18 @@ private:
 std::optional<ElementOutline> ElementOutline::fromJson(const QJsonObject &json)
 {
     ElementOutline outline;
-    if (!outline.appendJson(json))
-        return std::nullopt;
-    return outline;
-}
-
-bool ElementOutline::appendJson(const QJsonObject &part)
-{
-    // Only the last part of an outline sent in parts tells the version.
-    if (const QJsonValue given = part.value(QLatin1String("version")); !given.isUndefined())
-        version = given.toInteger();
-    names += strings(part.value(QLatin1String("names")).toArray());
-    const qsizetype attributesBefore = attributes.size();
-    attributes += strings(part.value(QLatin1String("attributes")).toArray());
+    outline.version = json.value(QLatin1String("version")).toInteger();
+    outline.names = strings(json.value(QLatin1String("names")).toArray());
+    outline.attributes = strings(json.value(QLatin1String("attributes")).toArray());
     // Handle, name and child count, and the attribute count when attributes come along.
-    const int stride = part.value(QLatin1String("stride")).toInt();
+    const int stride = json.value(QLatin1String("stride")).toInt();
     if (stride != 3 && stride != 4)
-        return false;
-    const QString text = part.value(QLatin1String("nodes")).toString();
+        return std::nullopt;
+    const QString text = json.value(QLatin1String("nodes")).toString();
     // Every number takes one character at least.
-    nodes.reserve(nodes.size() + text.size() / stride);
+    outline.nodes.reserve(text.size() / stride);
     NumberReader numbers(text);
-    qsizetype nextAttribute = attributesBefore;
+    qsizetype nextAttribute = 0;
     qint64 handle = 0;
     while (!numbers.atEnd()) {
         Node node;
@@ -99,31 +89,18 @@ bool ElementOutline::appendJson(const QJsonObject &part)
         // Each handle comes as the difference from the one before.
         if (!numbers.nextSigned(step) || !numbers.next(name) || !numbers.next(node.childCount)
             || (stride == 4 && !numbers.next(node.attributeCount)))
-            return false;
+            return std::nullopt;
         handle += step;
         node.handle = ElementHandle::fromJson(QJsonValue(handle));
         node.name = name - 1;
         node.firstAttribute = int(nextAttribute);
         nextAttribute += 2 * qsizetype(node.attributeCount);
-        const bool named = node.name >= 0 && node.name < names.size();
-        if (nextAttribute > attributes.size() || named == node.handle.isNull())
-            return false;
-        nodes.append(node);
+        const bool named = node.name >= 0 && node.name < outline.names.size();
+        if (nextAttribute > outline.attributes.size() || named == node.handle.isNull())
+            return std::nullopt;
+        outline.nodes.append(node);
     }
-    return true;
-}
-
-void ElementOutline::append(const ElementOutline &part)
-{
-    version = part.version;
-    names = part.names;
-    const int shift = int(attributes.size());
-    nodes.reserve(nodes.size() + part.nodes.size());
-    for (Node node : part.nodes) {
-        node.firstAttribute += shift;
-        nodes.append(node);
-    }
-    attributes += part.attributes;
+    return outline;
 }
 
 ElementChanges ElementChanges::fromJson(const QJsonObject &json)

@@ -12,8 +12,7 @@ namespace tesmyr {
 
 // The page's elements as a tree of them needs them, compactly (HtmlEditor::elementOutline):
 // one node per element in document order, each before its children, which follow it as its
-// child count says. The page may send it in parts (HtmlEditor::readElementOutline); a part
-// holds the names of all parts so far and only its own nodes and attributes.
+// child count says.
 struct ElementOutline
 {
     struct Node
@@ -41,14 +40,9 @@ struct ElementOutline
         return attributes.mid(node.firstAttribute, 2 * node.attributeCount);
     }
 
-    // Nothing when the answer does not hold together (a name or an attribute out of range).
+    // Nothing when the answer does not hold together (a name or an attribute out of range, a
+    // number cut off or written otherwise than the page writes it).
     static std::optional<ElementOutline> fromJson(const QJsonObject &json);
-    // Takes in the next part as the page sends it: its names after those so far, its nodes
-    // and attributes after these. False when it does not hold together; then this outline
-    // is as it was or holds part of it.
-    bool appendJson(const QJsonObject &part);
-    // Adds the nodes and attributes of the part that follows this one (names as above).
-    void append(const ElementOutline &part);
 };
 
 // What changed in the page's elements between two looks of a tree of them; the first look is

@@ -222,11 +222,10 @@ void HtmlEditor::send(EditorOperation operation, const QJsonObject &arguments)
     m_layer->send(operation, arguments);
 }
 
-EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs,
-                             const EditorChannel::PartHandler &takePart)
+EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
 {
     QPointer<HtmlEditor> self(this);
-    EditorReply reply = m_layer->call(operation, arguments, timeoutMs, takePart);
+    EditorReply reply = m_layer->call(operation, arguments, timeoutMs);
     if (self && reply.state)
         acceptState(*reply.state);
     return reply;
@@ -450,18 +449,6 @@ QJsonObject HtmlEditor::elementTree() { return call(EditorOperation::ElementTree
 
 std::optional<ElementOutline> HtmlEditor::elementOutline(const QList<ElementHandle> &roots, bool withAttributes)
 {
-    ElementOutline outline;
-    if (!readElementOutline(roots, withAttributes, [&outline](const ElementOutline &part) {
-            outline.append(part);
-            return true;
-        }))
-        return std::nullopt;
-    return outline;
-}
-
-bool HtmlEditor::readElementOutline(const QList<ElementHandle> &roots, bool withAttributes,
-                                    const std::function<bool(const ElementOutline &)> &take)
-{
     QJsonObject arguments{{QStringLiteral("attributes"), withAttributes}};
     if (!roots.isEmpty()) {
         QJsonArray handles;
@@ -469,19 +456,10 @@ bool HtmlEditor::readElementOutline(const QList<ElementHandle> &roots, bool with
             handles.append(root.toJson());
         arguments.insert(QStringLiteral("handles"), handles);
     }
-    // Each part as it comes: the names of all parts so far, its own nodes and attributes.
-    ElementOutline part;
-    bool taking = true;
-    const auto takePart = [&](const QJsonValue &json) {
-        part.nodes.clear();
-        part.attributes.clear();
-        taking = taking && part.appendJson(json.toObject()) && take(part);
-    };
-    const EditorReply reply = call(EditorOperation::ElementOutline, arguments, 60000, takePart);
+    const EditorReply reply = call(EditorOperation::ElementOutline, arguments, 60000);
     if (!reply.isAnswered())
-        return false;
-    takePart(reply.value);
-    return taking;
+        return std::nullopt;
+    return ElementOutline::fromJson(reply.value.toObject());
 }
 
 void HtmlEditor::unwatchElements() { send(EditorOperation::UnwatchElements); }

@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -118,12 +117,6 @@ public:
     // elementsChanged() tells what changed, until unwatchElements() or another page.
     std::optional<ElementOutline> elementOutline(const QList<ElementHandle> &roots = {},
                                                  bool withAttributes = false);
-    // The same outline, taken in part by part as the page sends it, while it reads the rest
-    // (events run meanwhile): `take` gets each part (ElementOutline says what a part holds)
-    // and returns false to take no more. False when the page did not answer or a part did not
-    // hold together or was refused; the parts taken until then stay taken.
-    bool readElementOutline(const QList<ElementHandle> &roots, bool withAttributes,
-                            const std::function<bool(const ElementOutline &part)> &take);
     void unwatchElements();
     // The attribute's value; invalid when the element has none or is no longer in the page.
     QVariant elementAttribute(ElementHandle element, const QString &name);
@@ -193,8 +186,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    EditorReply call(EditorOperation operation, const QJsonObject &arguments = {}, int timeoutMs = 10000,
-                     const EditorChannel::PartHandler &takePart = {});
+    EditorReply call(EditorOperation operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
     // Whether the layer carried the operation out and answered true; a failure has been
     // reported by then, not just taken for a `false`.
     bool callSucceeds(EditorOperation operation, const QJsonObject &arguments);

@@ -39,8 +39,7 @@ void ElementTreeModel::clear()
 }
 
 template <typename Make>
-bool ElementTreeModel::readOpen(std::vector<Node> &nodes, const ElementOutline &outline, qsizetype &position,
-                                OpenNodes &open, const Make &make)
+bool ElementTreeModel::readOpen(const ElementOutline &outline, qsizetype &position, OpenNodes &open, const Make &make)
 {
     // No recursion, as pages nest deep.
     while (!open.empty() && position < outline.nodes.size()) {
@@ -51,8 +50,8 @@ bool ElementTreeModel::readOpen(std::vector<Node> &nodes, const ElementOutline &
         const int node = make(from, under);
         if (node < 0)
             return false;
-        nodes[node].row = int(nodes[under].children.size());
-        nodes[under].children.push_back(node);
+        m_nodes[node].row = int(m_nodes[under].children.size());
+        m_nodes[under].children.push_back(node);
         if (from.childCount > 0)
             open.emplace_back(node, from.childCount);
     }
@@ -73,54 +72,26 @@ ElementTreeModel::Node ElementTreeModel::nodeFor(const ElementOutline &outline, 
     return node;
 }
 
-ElementTreeModel::Rebuild::Rebuild(bool withAttributes) : m_withAttributes(withAttributes)
-{
-    m_nodes.emplace_back();
-    // The outline of a page has one root, the page's root element; a page without one has none.
-    m_open.emplace_back(Top, 1);
-}
-
-bool ElementTreeModel::Rebuild::add(const ElementOutline &part)
-{
-    if (!m_held)
-        return false;
-    // Only the last part knows the version, and every part the names so far.
-    m_version = part.version;
-    const int shift = int(m_attributes.size());
-    if (m_withAttributes)
-        m_attributes += part.attributes;
-    qsizetype position = 0;
-    m_held = readOpen(m_nodes, part, position, m_open,
-                      [&](const ElementOutline::Node &from, int parent) {
-                          if (from.handle.isNull())
-                              return -1;
-                          m_nodes.push_back(nodeFor(part, from, parent, shift));
-                          return int(m_nodes.size() - 1);
-                      })
-             // Nodes after the whole tree was read belong to no tree.
-             && position == part.nodes.size();
-    return m_held;
-}
-
-bool ElementTreeModel::finishRebuild(Rebuild &&rebuild)
+bool ElementTreeModel::reset(const ElementOutline &outline, bool withAttributes)
 {
     beginResetModel();
     resetNodes();
-    m_nodes = std::move(rebuild.m_nodes);
-    m_attributes = std::move(rebuild.m_attributes);
-    m_withAttributes = rebuild.m_withAttributes;
-    m_version = rebuild.m_version;
+    m_withAttributes = withAttributes;
+    m_version = outline.version;
+    if (withAttributes)
+        m_attributes = outline.attributes;
+    m_nodes.reserve(outline.nodes.size() + 1);
     // A whole outline names every element once; the nodes by handle wait until asked for.
     m_byHandleValid = false;
+    // The outline of a page has one root, the page's root element; a page without one has none.
+    OpenNodes open{{Top, 1}};
+    qsizetype position = 0;
+    const bool read = readOpen(outline, position, open, [&](const ElementOutline::Node &from, int parent) {
+        return from.handle.isNull() ? -1 : newNode(nodeFor(outline, from, parent, 0));
+    });
     endResetModel();
-    return rebuild.m_held && (rebuild.m_open.empty() || m_nodes.size() == 1);
-}
-
-bool ElementTreeModel::reset(const ElementOutline &outline, bool withAttributes)
-{
-    Rebuild rebuild(withAttributes);
-    rebuild.add(outline);
-    return finishRebuild(std::move(rebuild));
+    // Nodes after the whole tree belong to no tree.
+    return read && position == outline.nodes.size() && (open.empty() || outline.nodes.isEmpty());
 }
 
 int ElementTreeModel::newNode(Node &&node)
@@ -169,7 +140,7 @@ int ElementTreeModel::readSubtree(const ElementOutline &outline, qsizetype &posi
     if (first.childCount > 0)
         open.emplace_back(root, first.childCount);
     m_orderValid = false;
-    if (!readOpen(m_nodes, outline, position, open, make) || !open.empty())
+    if (!readOpen(outline, position, open, make) || !open.empty())
         return -1;
     return root;
 }

@@ -19,21 +19,6 @@ namespace tesmyr {
 class ElementTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
-
-    struct Node
-    {
-        ElementHandle handle;
-        QString tagName;
-        // The element's attributes among the model's (names and values), when they are shown.
-        int firstAttribute = 0;
-        int attributeCount = 0;
-        int parent = -1;
-        int row = 0;
-        std::vector<int> children;
-    };
-    // Nodes whose children are still to come while an outline is read, and how many.
-    using OpenNodes = std::vector<std::pair<int, int>>;
-
 public:
     // "E" followed by the element's source index (its place among all the page's elements).
     static constexpr int KeyRole = Qt::UserRole + 1;
@@ -45,34 +30,9 @@ public:
     // "name=value" joined by ", ".
     static QString attributeListText(const QStringList &pairs);
 
-    // A new tree read from a whole outline of the page part by part, as the page sends it,
-    // while the model goes on showing the tree it has (startRebuild(), finishRebuild()).
-    class Rebuild
-    {
-    public:
-        // Reads the part's nodes after those read so far. False when they do not hold
-        // together with them; the nodes read until then stay, and no more are read.
-        bool add(const ElementOutline &part);
-        bool isEmpty() const { return m_nodes.size() <= 1; }
-
-    private:
-        friend class ElementTreeModel;
-        explicit Rebuild(bool withAttributes);
-
-        std::vector<Node> m_nodes;
-        OpenNodes m_open;
-        QStringList m_attributes;
-        bool m_withAttributes = false;
-        bool m_held = true;
-        qint64 m_version = 0;
-    };
-
-    // With `withAttributes` each node's text lists the element's attributes.
-    static Rebuild startRebuild(bool withAttributes) { return Rebuild(withAttributes); }
-    // Shows the tree the rebuild read in place of the one shown. False unless that is the
-    // whole page, every part having held together; what was read is shown all the same.
-    bool finishRebuild(Rebuild &&rebuild);
-    // A rebuild from an outline at hand, in one part.
+    // Replaces the whole tree with the outline's; with `withAttributes` each node's text lists
+    // the element's attributes. False when the outline does not hold together; the nodes
+    // read until then stay.
     bool reset(const ElementOutline &outline, bool withAttributes);
     void clear();
     bool showsAttributes() const { return m_withAttributes; }
@@ -107,19 +67,30 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    struct Node
+    {
+        ElementHandle handle;
+        QString tagName;
+        // The element's attributes among the model's (names and values), when they are shown.
+        int firstAttribute = 0;
+        int attributeCount = 0;
+        int parent = -1;
+        int row = 0;
+        std::vector<int> children;
+    };
+    // Nodes whose children are still to come while an outline is read, and how many.
+    using OpenNodes = std::vector<std::pair<int, int>>;
     // Node 0 stands above the top-level nodes and is never shown.
     static constexpr int Top = 0;
 
     int nodeOf(const QModelIndex &index) const;
     QModelIndex indexOfNode(int node) const;
-    // Reads the outline's nodes at `position` on into `nodes`, in document order: each made
-    // by `make(from, parent)` (-1 when it cannot be) and put last under the innermost of
-    // `open`, opening in its turn when children follow it. Stops when nothing is open any
-    // more or the outline ends (the next part goes on from there); false at a node that could
-    // not be made.
+    // Reads the outline's nodes at `position` on, in document order: each made by
+    // `make(from, parent)` (-1 when it cannot be) and put last under the innermost of `open`,
+    // opening in its turn when children follow it. Stops when nothing is open any more or the
+    // outline ends; false at a node that could not be made.
     template <typename Make>
-    static bool readOpen(std::vector<Node> &nodes, const ElementOutline &outline, qsizetype &position,
-                         OpenNodes &open, const Make &make);
+    bool readOpen(const ElementOutline &outline, qsizetype &position, OpenNodes &open, const Make &make);
     // The node for an element of the outline, whose attributes are `attributeShift` further
     // on among the model's than among the outline's.
     static Node nodeFor(const ElementOutline &outline, const ElementOutline::Node &from, int parent,

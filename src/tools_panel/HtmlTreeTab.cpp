@@ -76,23 +76,16 @@ bool HtmlTreeTab::updateDocTree(HtmlEditor *editor)
     // A page still loading is waited for; anything may run meanwhile.
     if (!editor->waitUntilReady() || !guard)
         return false;
-    // The nodes are made part by part while the page reads the rest of its elements; the
-    // tree goes on showing the old nodes until all have come. A part that does not fit ends
-    // the new tree where it is (the rest is ignored), and what was read is still shown.
     const bool attributes = showAttributes();
-    ElementTreeModel::Rebuild tree = ElementTreeModel::startRebuild(attributes);
-    const bool read = editor->readElementOutline({}, attributes, [&tree](const ElementOutline &part) {
-        tree.add(part);
-        return true;
-    });
+    const std::optional<ElementOutline> outline = editor->elementOutline({}, attributes);
     // A rebuild asked for while this one waited knows the page better.
-    if (!guard || !read || rebuild != m_rebuilds)
+    if (!guard || !outline || rebuild != m_rebuilds)
         return false;
     follow(editor);
     m_page = editor->pageNumber();
     // The changes that came while the page was asked are in the outline already.
     m_changes.clear();
-    if (!m_model->finishRebuild(std::move(tree)))
+    if (!m_model->reset(*outline, attributes))
         return false;
     applyExpansion();
     return true;
@@ -249,7 +242,8 @@ void HtmlTreeTab::followEdits()
         QList<QModelIndex> pending{root};
         QList<QModelIndex> parents;
         const QModelIndex parent = root.parent();
-        if (parent.isValid() && !m_view->isExpanded(parent) && insertedUnder.value(parent) == m_model->rowCount(parent))
+        if (parent.isValid() && !m_view->isExpanded(parent)
+            && insertedUnder.value(parent) == m_model->rowCount(parent))
             parents.append(parent);
         while (!pending.isEmpty()) {
             const QModelIndex index = pending.takeLast();

@@ -224,34 +224,6 @@ private slots:
         QCOMPARE(channel.openRequests(), 0);
     }
 
-    void partsReachTheirRequestUntilItEnds()
-    {
-        EditorChannel channel;
-        channel.setLayerReady(true);
-        int lastId = 0;
-        bool answering = true;
-        connect(channel.bridge(), &EditorBridge::request, this, [&](int id, const QString &, const QJsonObject &) {
-            lastId = id;
-            channel.bridge()->respondPart(id, QStringLiteral("one"));
-            channel.bridge()->respondPart(id, QStringLiteral("two"));
-            if (answering)
-                channel.bridge()->respond(id, QJsonObject{{QStringLiteral("value"), QStringLiteral("whole")}});
-        });
-        QStringList parts;
-        const auto take = [&parts](const QJsonValue &part) { parts << part.toString(); };
-        QCOMPARE(channel.call(EditorOperation::ElementOutline, {}, 10000, take).value.toString(), QString("whole"));
-        QCOMPARE(parts, (QStringList{"one", "two"}));
-
-        // Once a request is answered or given up, parts for it go nowhere.
-        channel.bridge()->respondPart(lastId, QStringLiteral("late"));
-        answering = false;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("elementOutline failed: no answer")));
-        QCOMPARE(channel.call(EditorOperation::ElementOutline, {}, 0, take).status, EditorReply::TimedOut);
-        channel.bridge()->respondPart(lastId, QStringLiteral("late"));
-        QCOMPARE(parts, (QStringList{"one", "two", "one", "two"}));
-        QCOMPARE(channel.openRequests(), 0);
-    }
-
     // --- The layer itself -----------------------------------------------------------------
 
     void layerAgreesWithTheTable()

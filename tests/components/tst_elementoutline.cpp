@@ -8,7 +8,7 @@ using namespace tesmyr;
 
 namespace {
 
-// A part as the page sends it. In the node text each number ends in a character from "]"
+// An outline as the page sends it. In the node text each number ends in a character from "]"
 // (0) to "|" (31) and has its higher base-32 digits before it, from "#" (0) to "B" (31); a
 // handle comes as the difference from the one before, n as 2n and -n as 2n - 1.
 QJsonObject part(int stride, const QString &nodes, const QStringList &names = {"HTML", "BODY"},
@@ -79,25 +79,6 @@ private slots:
     {
         QFETCH(QJsonObject, json);
         QVERIFY(!ElementOutline::fromJson(json));
-    }
-
-    void partsAddUp()
-    {
-        // The second part brings one new name, its own attributes and handles from 0 again.
-        ElementOutline first;
-        QVERIFY(first.appendJson(part(4, "g^^^", {"HTML"}, {"lang", "en"})));
-        ElementOutline second = first;
-        second.nodes.clear();
-        second.attributes.clear();
-        QJsonObject last = part(4, "i_]^", {"BODY"}, {"id", "b"});
-        last.insert("version", 7);
-        QVERIFY(second.appendJson(last));
-        QCOMPARE(describe(second), QString("6:BODY/0[id,b]"));
-
-        ElementOutline whole = first;
-        whole.append(second);
-        QCOMPARE(describe(whole), QString("5:HTML/1[lang,en] 6:BODY/0[id,b]"));
-        QCOMPARE(whole.version, 7);
     }
 };
 

@@ -64,26 +64,6 @@ QString dump(const ElementTreeModel &model, const QModelIndex &parent = {})
     return nodes.join(QLatin1Char(','));
 }
 
-// The outline cut into parts as the page sends it: each with the names so far and its own
-// nodes and attributes.
-QList<ElementOutline> partsOf(const ElementOutline &whole, qsizetype size)
-{
-    QList<ElementOutline> parts;
-    for (qsizetype at = 0; at < whole.nodes.size(); at += size) {
-        ElementOutline part;
-        part.names = whole.names;
-        part.version = whole.version;
-        for (ElementOutline::Node node : whole.nodes.mid(at, size)) {
-            const QStringList pairs = whole.attributePairs(node);
-            node.firstAttribute = int(part.attributes.size());
-            part.attributes += pairs;
-            part.nodes.append(node);
-        }
-        parts.append(part);
-    }
-    return parts;
-}
-
 ElementChanges::Children childrenOf(qint64 parent, const QList<qint64> &children)
 {
     ElementChanges::Children change{handle(parent), {}};
@@ -129,55 +109,26 @@ private slots:
         QVERIFY(!model.indexOf(handle(99)).isValid());
     }
 
+    void resetKeepsWhatHeldTogether_data()
+    {
+        QTest::addColumn<QString>("outline");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("cut short") << "1:HTML(2:HEAD,3:BODY)" << 1 << "E0:HTML(E1:HEAD)";
+        // A second root belongs to no tree of a page.
+        QTest::newRow("a node after the tree") << "1:HTML(2:HEAD,3:BODY),4:P" << 0 << "E0:HTML(E1:HEAD,E2:BODY)";
+    }
+
     void resetKeepsWhatHeldTogether()
     {
-        // An outline cut short: the nodes read until then stay.
-        ElementOutline outline = outlineOf("1:HTML(2:HEAD,3:BODY)");
-        outline.nodes.removeLast();
+        QFETCH(QString, outline);
+        QFETCH(int, cut);
+        QFETCH(QString, tree);
+        ElementOutline page = outlineOf(outline);
+        page.nodes.resize(page.nodes.size() - cut);
         ElementTreeModel model;
-        QVERIFY(!model.reset(outline, false));
-        QCOMPARE(dump(model), QString("E0:HTML(E1:HEAD)"));
-    }
-
-    void rebuildInPartsShowsTheOldTreeUntilDone_data()
-    {
-        QTest::addColumn<int>("partSize");
-        QTest::addColumn<bool>("strayNode");
-        QTest::newRow("one part") << 100 << false;
-        QTest::newRow("parts of two") << 2 << false;
-        QTest::newRow("parts of one") << 1 << false;
-        // A node after the whole tree belongs nowhere: the tree read until then is shown.
-        QTest::newRow("a node after the tree") << 2 << true;
-    }
-
-    void rebuildInPartsShowsTheOldTreeUntilDone()
-    {
-        QFETCH(int, partSize);
-        QFETCH(bool, strayNode);
-        ElementTreeModel model;
-        model.reset(outlineOf("1:HTML(2:BODY)"), false);
-        const QString old = dump(model);
-        ElementOutline page = outlineOf("5:HTML(6:HEAD,7:BODY(8:P(9:B),10:P))");
-        page.attributes = QStringList{"id", "a", "class", "c"};
-        page.nodes[3].attributeCount = 1;
-        page.nodes[5].firstAttribute = 2;
-        page.nodes[5].attributeCount = 1;
-        page.version = 3;
-        QList<ElementOutline> parts = partsOf(page, partSize);
-        if (strayNode)
-            parts.last().nodes.append(outlineOf("11:P").nodes.first());
-
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        ElementTreeModel::Rebuild rebuild = ElementTreeModel::startRebuild(true);
-        for (qsizetype i = 0; i < parts.size(); ++i)
-            QCOMPARE(rebuild.add(parts.at(i)), !strayNode || i + 1 < parts.size());
-        QCOMPARE(dump(model), old);
-        QCOMPARE(resets.count(), 0);
-        QCOMPARE(model.finishRebuild(std::move(rebuild)), !strayNode);
-        QCOMPARE(resets.count(), 1);
-        QCOMPARE(dump(model), QString("E0:HTML ()(E1:HEAD (),E2:BODY ()(E3:P (id=a)(E4:B ()),E5:P (class=c)))"));
-        QCOMPARE(model.version(), 3);
-        QCOMPARE(model.handleAt(model.indexOf(handle(9))), handle(9));
+        QVERIFY(!model.reset(page, false));
+        QCOMPARE(dump(model), tree);
     }
 
     void deepNestingIsReadWithoutRecursion()

@@ -251,19 +251,19 @@ private slots:
         QVERIFY(!expansions(view()).contains(false));
     }
 
-    void aLongPageComesInPartsAndMakesTheSameTree_data()
+    void aLongPageMakesTheSameTree_data()
     {
         QTest::addColumn<bool>("attributes");
         QTest::newRow("tag names") << false;
         QTest::newRow("with attributes") << true;
     }
 
-    void aLongPageComesInPartsAndMakesTheSameTree()
+    void aLongPageMakesTheSameTree()
     {
         QFETCH(bool, attributes);
         start();
         panel()->attributesBox()->setChecked(attributes);
-        // Thousands of elements: the page sends them in several parts.
+        // Thousands of elements, most numbers written in one character, some in more.
         QString body;
         for (int i = 0; i < 2500; ++i)
             body += QStringLiteral("<p id=\"p%1\" onclick=\"f()\">%1 <b class=\"c%1\">bold</b></p>").arg(i);
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(tree()->model()->nodeCount(), 5000 + 8);
         compareWithPage();
         QVERIFY(!expansions(view()).contains(false));
-        // A node from the last part reaches its element.
+        // A node at the end reaches its element.
         const QModelIndex cell = nodesWithText(view()->model(), attributes ? "TD (title=last)" : "TD").value(0);
         clickNode(cell);
         QTRY_COMPARE(editor()->selectedText(), QString("cell"));

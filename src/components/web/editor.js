@@ -196,7 +196,7 @@ const REQUESTS = {
     caretElementHtml: (a) => caretElementHtml(a.limit),
     elementAtSelection: (a) => elementAtSelection(!!a.atStart),
     elementTree: () => elementTree(),
-    elementOutline: (a, send) => elementOutline(a.handles, !!a.attributes, send),
+    elementOutline: (a) => elementOutline(a.handles, !!a.attributes),
     unwatchElements: () => { editor.history.elements.stop(); return true; },
     getAttribute: (a) => handles.element(a.handle).getAttribute(a.name),
     setAttribute: (a) => {
@@ -238,8 +238,7 @@ const REQUESTS = {
 };
 
 // The answer is {value} or {error}, with the state after the operation when the operation
-// changes it. A handler that answers at length may send parts of its answer ahead of it
-// (through its second argument), which the editor takes in while the handler goes on.
+// changes it.
 function onRequest(id, operation, args) {
     const effect = PROTOCOL.operations[operation];
     let answer;
@@ -247,7 +246,7 @@ function onRequest(id, operation, args) {
     try {
         if (!effect || !REQUESTS[operation])
             throw new Error('unknown operation ' + operation);
-        const value = REQUESTS[operation](args || {}, id ? (part) => editor.bridge.respondPart(id, part) : null);
+        const value = REQUESTS[operation](args || {});
         answer = { value: value === undefined ? null : value };
     } catch (e) {
         answer = { error: String(e && e.message ? e.message : e) };

@@ -120,11 +120,6 @@ class NumberWriter {
         this.buffer[this.length++] = NumberWriter.last + value % 32;
     }
 
-    // A number that may be below 0: n as 2n, -n as 2n - 1.
-    static unsigned(value) {
-        return value >= 0 ? 2 * value : -2 * value - 1;
-    }
-
     // Three at once: mostly each below 32, one character each.
     put3(a, b, c) {
         const length = this.length;
@@ -140,122 +135,83 @@ class NumberWriter {
         }
     }
 
+    // A number that may be below 0 as one that may not: n as 2n, -n as 2n - 1.
+    static unsigned(value) {
+        return value >= 0 ? 2 * value : -2 * value - 1;
+    }
+
     flush() {
         if (this.length)
             this.parts.push(NumberWriter.decoder.decode(this.buffer.subarray(0, this.length)));
         this.length = 0;
     }
 
-    // What was written since the last take.
-    take() {
+    text() {
         this.flush();
-        const text = this.parts.join('');
-        this.parts = [];
-        return text;
+        return this.parts.join('');
     }
 }
 NumberWriter.more = 0x23; // '#' to 'B'
 NumberWriter.last = 0x5d; // ']' to '|'
 NumberWriter.decoder = new TextDecoder('latin1');
 
-// The elements of an outline, compactly, since a page may hold tens of thousands: tag names
-// once in `names`, and per element `stride` numbers in `nodes` (NumberWriter): its handle less
-// the one before it (handles handed out in document order differ by one), 1 more than its
-// name's place in `names`, its number of child elements and, with attributes, its number of
-// attributes, whose names and values follow one another in `attributes`. The children follow
-// their parent, so the counts give the shape. A root that is null (no longer in the page) has
-// handle 0 and name 0. An outline may go in parts, each holding the names it brought and its
-// own elements and attributes; the first handle of a part is counted from 0.
-class OutlineWriter {
-    constructor(withAttributes) {
-        this.stride = withAttributes ? 4 : 3;
-        this.names = [];
-        this.nameIndex = new Map();
-        this.nodes = new NumberWriter();
-        this.startPart();
-    }
-
-    startPart() {
-        this.namesSent = this.names.length;
-        this.attributes = [];
-        this.elements = 0;
-        this.last = 0;
-    }
-
-    add(el) {
-        const tag = el.tagName;
-        let name = this.nameIndex.get(tag);
-        if (name === undefined) {
-            name = this.names.length;
-            this.names.push(tag);
-            this.nameIndex.set(tag, name);
-        }
-        const handle = handles.numberOf(el);
-        this.nodes.put3(NumberWriter.unsigned(handle - this.last), name + 1, el.childElementCount);
-        this.last = handle;
-        if (this.stride === 4) {
-            const before = this.attributes.length;
-            attributePairs(el, this.attributes);
-            this.nodes.put((this.attributes.length - before) / 2);
-        }
-        this.elements++;
-    }
-
-    addGone() {
-        this.nodes.put(NumberWriter.unsigned(-this.last));
-        this.last = 0;
-        for (let i = 1; i < this.stride; ++i)
-            this.nodes.put(0);
-        this.elements++;
-    }
-
-    // The elements since the last part.
-    part() {
-        const part = { stride: this.stride, names: this.names.slice(this.namesSent), nodes: this.nodes.take(),
-            attributes: this.attributes };
-        this.startPart();
-        return part;
-    }
-}
-// Elements per part: the editor takes in one part while the page reads the next.
-OutlineWriter.partSize = 2048;
-
-// The elements under each root, for a tree of them, in document order, each before its
-// children (OutlineWriter). With `send`, every full part goes to it as soon as it is read and
-// the answer is the last part; otherwise the answer is the whole outline. The answer holds
-// the page's count of element changes the outline is up to date with.
-function outlineOf(roots, withAttributes, send) {
-    const out = new OutlineWriter(withAttributes);
+// The elements under each root, for a tree of them, in document order and compactly, since a
+// page may hold tens of thousands: tag names once in `names`, and per element `stride`
+// numbers in `nodes` (NumberWriter): its handle less the one before it (handles handed out in
+// document order differ by one), 1 more than its name's place in `names`, its number of child
+// elements and, with attributes, its number of attributes, whose names and values follow one
+// another in `attributes`. The children follow their parent, so the counts give the shape. A
+// root that is null (no longer in the page) has handle 0 and name 0.
+function outlineOf(roots, withAttributes) {
+    const names = [];
+    const nameIndex = new Map();
+    const nodes = new NumberWriter();
+    const attributes = [];
+    let last = 0;
     for (const root of roots) {
         if (!root) {
-            out.addGone();
+            nodes.put3(NumberWriter.unsigned(-last), 0, 0);
+            if (withAttributes)
+                nodes.put(0);
+            last = 0;
             continue;
         }
-        // Without recursion: a page may nest deeper than the script stack goes.
+        // Each element before its children, without recursion: a page may nest deeper than
+        // the script stack goes.
         const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
         for (let el = root; el; el = walker.nextNode()) {
-            out.add(el);
-            if (send && out.elements === OutlineWriter.partSize)
-                send(out.part());
+            const tag = el.tagName;
+            let name = nameIndex.get(tag);
+            if (name === undefined) {
+                name = names.length;
+                names.push(tag);
+                nameIndex.set(tag, name);
+            }
+            const handle = handles.numberOf(el);
+            nodes.put3(NumberWriter.unsigned(handle - last), name + 1, el.childElementCount);
+            last = handle;
+            if (withAttributes) {
+                const before = attributes.length;
+                attributePairs(el, attributes);
+                nodes.put((attributes.length - before) / 2);
+            }
         }
     }
-    const answer = out.part();
-    answer.version = editor.history.elements.version;
-    return answer;
+    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3, names,
+        nodes: nodes.text(), attributes };
 }
 
 // The outline of the elements with these handles, or of the whole page when none are given;
-// the whole page's starts the watch on its elements (ElementWatch) afresh. Parts go to `send`
-// as outlineOf says.
-function elementOutline(numbers, withAttributes, send) {
+// the whole page's starts the watch on its elements (ElementWatch) afresh.
+function elementOutline(numbers, withAttributes) {
     if (numbers) {
         return outlineOf(numbers.map((number) => {
             try { return handles.element(number); } catch (e) { return null; }
-        }), withAttributes, send);
+        }), withAttributes);
     }
     editor.history.collect(editor.history.observer.takeRecords());
     editor.history.elements.restart(withAttributes);
-    return outlineOf(document.documentElement ? [document.documentElement] : [], withAttributes, send);
+    return outlineOf(document.documentElement ? [document.documentElement] : [], withAttributes);
 }
 
 function doctypeText(dt) {
