@@ -16,12 +16,36 @@ const handles = {
     // The property that holds an element's number; a new page takes a new one.
     key: Symbol('handle'),
     forgotten: new FinalizationRegistry((number) => handles.elements.delete(number)),
+    // The page's tag names, each once, and the property that holds an element's place among
+    // them: an element keeps its name for life, so a tree reads it only the first time.
+    tags: [],
+    tagPlaces: new Map(),
+    tagKey: Symbol('tag'),
 
     // The editor numbers every page's handles apart from those of all other pages.
     start(first) {
         this.next = first;
         this.elements.clear();
         this.key = Symbol('handle');
+        this.tags = [];
+        this.tagPlaces = new Map();
+        this.tagKey = Symbol('tag');
+    },
+
+    // The place of the element's tag name (tagName) in `tags`.
+    tagOf(el) {
+        let place = el[this.tagKey];
+        if (place === undefined) {
+            const tag = el.tagName;
+            place = this.tagPlaces.get(tag);
+            if (place === undefined) {
+                place = this.tags.length;
+                this.tags.push(tag);
+                this.tagPlaces.set(tag, place);
+            }
+            el[this.tagKey] = place;
+        }
+        return place;
     },
 
     // A number for the element, without making the element reachable by it yet: reading a
@@ -156,15 +180,14 @@ NumberWriter.last = 0x5d; // ']' to '|'
 NumberWriter.decoder = new TextDecoder('latin1');
 
 // The elements under each root, for a tree of them, in document order and compactly, since a
-// page may hold tens of thousands: tag names once in `names`, and per element `stride`
-// numbers in `nodes` (NumberWriter): its handle less the one before it (handles handed out in
-// document order differ by one), 1 more than its name's place in `names`, its number of child
-// elements and, with attributes, its number of attributes, whose names and values follow one
-// another in `attributes`. The children follow their parent, so the counts give the shape. A
-// root that is null (no longer in the page) has handle 0 and name 0.
+// page may hold tens of thousands: tag names once in `names` (the page's, handles.tags), and
+// per element `stride` numbers in `nodes` (NumberWriter): its handle less the one before it
+// (handles handed out in document order differ by one), 1 more than its name's place in
+// `names`, its number of child elements and, with attributes, its number of attributes, whose
+// names and values follow one another in `attributes`. The children follow their parent, so
+// the counts give the shape. A root that is null (no longer in the page) has handle 0 and
+// name 0.
 function outlineOf(roots, withAttributes) {
-    const names = [];
-    const nameIndex = new Map();
     const nodes = new NumberWriter();
     const attributes = [];
     let last = 0;
@@ -180,15 +203,8 @@ function outlineOf(roots, withAttributes) {
         // the script stack goes.
         const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
         for (let el = root; el; el = walker.nextNode()) {
-            const tag = el.tagName;
-            let name = nameIndex.get(tag);
-            if (name === undefined) {
-                name = names.length;
-                names.push(tag);
-                nameIndex.set(tag, name);
-            }
             const handle = handles.numberOf(el);
-            nodes.put3(NumberWriter.unsigned(handle - last), name + 1, el.childElementCount);
+            nodes.put3(NumberWriter.unsigned(handle - last), handles.tagOf(el) + 1, el.childElementCount);
             last = handle;
             if (withAttributes) {
                 const before = attributes.length;
@@ -197,8 +213,8 @@ function outlineOf(roots, withAttributes) {
             }
         }
     }
-    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3, names,
-        nodes: nodes.text(), attributes };
+    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3,
+        names: handles.tags, nodes: nodes.text(), attributes };
 }
 
 // The outline of the elements with these handles, or of the whole page when none are given;
