@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include <limits>
+
 namespace tesmyr {
 
 namespace {
@@ -15,6 +17,53 @@ QStringList strings(const QJsonArray &array)
     return list;
 }
 
+// The numbers the page writes as text (NumberWriter in web/page.js): base 32, the most
+// significant digit first, the last digit of each from its own run of characters.
+class NumberReader
+{
+public:
+    explicit NumberReader(QStringView text) : m_text(text) {}
+
+    bool atEnd() const { return m_at == m_text.size(); }
+    // The next number; false at the end or at anything the page does not write.
+    bool next(qint64 &value)
+    {
+        quint64 number = 0;
+        for (int digits = 0; m_at < m_text.size() && digits < 12; ++digits) {
+            const char16_t c = m_text[m_at++].unicode();
+            if (c >= Last && c < Last + 32) {
+                value = qint64(number * 32 + (c - Last));
+                return true;
+            }
+            if (c < More || c >= More + 32)
+                return false;
+            number = number * 32 + (c - More);
+        }
+        return false;
+    }
+    bool next(int &value)
+    {
+        qint64 number = 0;
+        if (!next(number) || number > std::numeric_limits<int>::max())
+            return false;
+        value = int(number);
+        return true;
+    }
+    bool nextSigned(qint64 &value)
+    {
+        if (!next(value))
+            return false;
+        value = value % 2 ? -(value + 1) / 2 : value / 2;
+        return true;
+    }
+
+private:
+    static constexpr char16_t More = 0x23;
+    static constexpr char16_t Last = 0x5d;
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
 } // namespace
 
 std::optional<ElementOutline> ElementOutline::fromJson(const QJsonObject &json)
@@ -25,25 +74,29 @@ std::optional<ElementOutline> ElementOutline::fromJson(const QJsonObject &json)
     outline.attributes = strings(json.value(QLatin1String("attributes")).toArray());
     // Handle, name and child count, and the attribute count when attributes come along.
     const int stride = json.value(QLatin1String("stride")).toInt();
-    const QJsonArray nodes = json.value(QLatin1String("nodes")).toArray();
-    if ((stride != 3 && stride != 4) || nodes.size() % stride)
+    if (stride != 3 && stride != 4)
         return std::nullopt;
-    outline.nodes.reserve(nodes.size() / stride);
+    const QString text = json.value(QLatin1String("nodes")).toString();
+    // Every number takes one character at least.
+    outline.nodes.reserve(text.size() / stride);
+    NumberReader numbers(text);
     qsizetype nextAttribute = 0;
     qint64 handle = 0;
-    for (qsizetype i = 0; i < nodes.size(); i += stride) {
+    while (!numbers.atEnd()) {
         Node node;
+        qint64 step = 0;
+        int name = 0;
         // Each handle comes as the difference from the one before.
-        handle += nodes.at(i).toInteger();
+        if (!numbers.nextSigned(step) || !numbers.next(name) || !numbers.next(node.childCount)
+            || (stride == 4 && !numbers.next(node.attributeCount)))
+            return std::nullopt;
+        handle += step;
         node.handle = ElementHandle::fromJson(QJsonValue(handle));
-        node.name = nodes.at(i + 1).toInt(-1);
-        node.childCount = nodes.at(i + 2).toInt(-1);
-        node.attributeCount = stride == 4 ? nodes.at(i + 3).toInt(-1) : 0;
+        node.name = name - 1;
         node.firstAttribute = int(nextAttribute);
         nextAttribute += 2 * qsizetype(node.attributeCount);
         const bool named = node.name >= 0 && node.name < outline.names.size();
-        if (node.childCount < 0 || node.childCount > nodes.size() / stride || node.attributeCount < 0
-            || nextAttribute > outline.attributes.size() || named == node.handle.isNull())
+        if (nextAttribute > outline.attributes.size() || named == node.handle.isNull())
             return std::nullopt;
         outline.nodes.append(node);
     }

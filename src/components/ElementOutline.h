@@ -40,7 +40,8 @@ struct ElementOutline
         return attributes.mid(node.firstAttribute, 2 * node.attributeCount);
     }
 
-    // Nothing when the answer does not hold together (a name or an attribute out of range).
+    // Nothing when the answer does not hold together (a name or an attribute out of range, a
+    // number cut off or written otherwise than the page writes it).
     static std::optional<ElementOutline> fromJson(const QJsonObject &json);
 };
 

@@ -22,6 +22,7 @@ void ElementTreeModel::resetNodes()
 {
     m_nodes.clear();
     m_free.clear();
+    m_attributes.clear();
     m_byHandle.clear();
     m_byHandleValid = true;
     m_nodes.push_back(Node{});
@@ -37,35 +38,75 @@ void ElementTreeModel::clear()
     endResetModel();
 }
 
-QString ElementTreeModel::textOf(const ElementOutline &outline, const ElementOutline::Node &node) const
+template <typename Make>
+bool ElementTreeModel::readOpen(const ElementOutline &outline, qsizetype &position, OpenNodes &open, const Make &make)
 {
-    const QString tag = outline.tagName(node);
-    if (!m_withAttributes)
-        return tag;
-    return tag + QLatin1String(" (") + attributeListText(outline.attributePairs(node)) + QLatin1Char(')');
+    // No recursion, as pages nest deep.
+    while (!open.empty() && position < outline.nodes.size()) {
+        const int under = open.back().first;
+        if (--open.back().second == 0)
+            open.pop_back();
+        const ElementOutline::Node &from = outline.nodes.at(position++);
+        const int node = make(from, under);
+        if (node < 0)
+            return false;
+        m_nodes[node].row = int(m_nodes[under].children.size());
+        m_nodes[under].children.push_back(node);
+        if (from.childCount > 0)
+            open.emplace_back(node, from.childCount);
+    }
+    return true;
 }
 
-int ElementTreeModel::newNode(const ElementOutline &outline, const ElementOutline::Node &from, int parent)
+ElementTreeModel::Node ElementTreeModel::nodeFor(const ElementOutline &outline, const ElementOutline::Node &from,
+                                                 int parent, int attributeShift)
+{
+    Node node;
+    node.handle = from.handle;
+    node.tagName = outline.tagName(from);
+    node.firstAttribute = from.firstAttribute + attributeShift;
+    node.attributeCount = from.attributeCount;
+    node.parent = parent;
+    if (from.childCount > 0)
+        node.children.reserve(from.childCount);
+    return node;
+}
+
+bool ElementTreeModel::reset(const ElementOutline &outline, bool withAttributes)
+{
+    beginResetModel();
+    resetNodes();
+    m_withAttributes = withAttributes;
+    m_version = outline.version;
+    if (withAttributes)
+        m_attributes = outline.attributes;
+    m_nodes.reserve(outline.nodes.size() + 1);
+    // A whole outline names every element once; the nodes by handle wait until asked for.
+    m_byHandleValid = false;
+    // The outline of a page has one root, the page's root element; a page without one has none.
+    OpenNodes open{{Top, 1}};
+    qsizetype position = 0;
+    const bool read = readOpen(outline, position, open, [&](const ElementOutline::Node &from, int parent) {
+        return from.handle.isNull() ? -1 : newNode(nodeFor(outline, from, parent, 0));
+    });
+    endResetModel();
+    // Nodes after the whole tree belong to no tree.
+    return read && position == outline.nodes.size() && (open.empty() || outline.nodes.isEmpty());
+}
+
+int ElementTreeModel::newNode(Node &&node)
 {
     int id;
     if (!m_free.empty()) {
         id = m_free.back();
         m_free.pop_back();
+        m_nodes[id] = std::move(node);
     } else {
         id = int(m_nodes.size());
-        m_nodes.emplace_back();
+        m_nodes.push_back(std::move(node));
     }
-    Node &node = m_nodes[id];
-    node.handle = from.handle;
-    node.tagName = outline.tagName(from);
-    node.text = textOf(outline, from);
-    node.parent = parent;
-    node.row = 0;
-    node.children.clear();
-    if (from.childCount > 0)
-        node.children.reserve(from.childCount);
     if (m_byHandleValid)
-        m_byHandle.insert(from.handle, id);
+        m_byHandle.insert(m_nodes[id].handle, id);
     return id;
 }
 
@@ -82,42 +123,25 @@ const QHash<ElementHandle, int> &ElementTreeModel::byHandle() const
     return m_byHandle;
 }
 
-int ElementTreeModel::readSubtree(const ElementOutline &outline, qsizetype &position, int parent, bool attachRoot)
+int ElementTreeModel::readSubtree(const ElementOutline &outline, qsizetype &position, int parent, int attributeShift)
 {
-    const auto take = [&](int under) -> int {
-        if (position >= outline.nodes.size())
-            return -1;
-        const ElementOutline::Node &from = outline.nodes.at(position++);
+    if (position >= outline.nodes.size())
+        return -1;
+    const auto make = [&](const ElementOutline::Node &from, int under) {
         if (from.handle.isNull() || (m_byHandleValid && m_byHandle.contains(from.handle)))
             return -1;
-        return newNode(outline, from, under);
+        return newNode(nodeFor(outline, from, under, attributeShift));
     };
-    const qsizetype first = position;
-    const int root = take(parent);
+    const ElementOutline::Node &first = outline.nodes.at(position++);
+    const int root = make(first, parent);
     if (root < 0)
         return -1;
-    if (attachRoot) {
-        m_nodes[root].row = int(m_nodes[parent].children.size());
-        m_nodes[parent].children.push_back(root);
-    }
-    // Nodes with children still to come, and how many; no recursion, as pages nest deep.
-    std::vector<std::pair<int, int>> open;
-    if (outline.nodes.at(first).childCount > 0)
-        open.emplace_back(root, outline.nodes.at(first).childCount);
-    while (!open.empty()) {
-        const int under = open.back().first;
-        if (--open.back().second == 0)
-            open.pop_back();
-        const qsizetype at = position;
-        const int node = take(under);
-        if (node < 0)
-            return -1;
-        m_nodes[node].row = int(m_nodes[under].children.size());
-        m_nodes[under].children.push_back(node);
-        if (outline.nodes.at(at).childCount > 0)
-            open.emplace_back(node, outline.nodes.at(at).childCount);
-    }
+    OpenNodes open;
+    if (first.childCount > 0)
+        open.emplace_back(root, first.childCount);
     m_orderValid = false;
+    if (!readOpen(outline, position, open, make) || !open.empty())
+        return -1;
     return root;
 }
 
@@ -128,22 +152,12 @@ void ElementTreeModel::skipSubtree(const ElementOutline &outline, qsizetype &pos
         pending += outline.nodes.at(position++).childCount - 1;
 }
 
-bool ElementTreeModel::reset(const ElementOutline &outline, bool withAttributes)
+int ElementTreeModel::takeAttributes(const ElementOutline &outline)
 {
-    beginResetModel();
-    resetNodes();
-    m_withAttributes = withAttributes;
-    m_version = outline.version;
-    m_nodes.reserve(outline.nodes.size() + 1);
-    // A whole outline names every element once.
-    m_byHandleValid = false;
-    qsizetype position = 0;
-    bool whole = true;
-    // The outline of a page has one root, the page's root element; a page without one has none.
-    if (!outline.nodes.isEmpty())
-        whole = readSubtree(outline, position, Top, true) >= 0 && position == outline.nodes.size();
-    endResetModel();
-    return whole;
+    const int shift = int(m_attributes.size());
+    if (m_withAttributes)
+        m_attributes += outline.attributes;
+    return shift;
 }
 
 void ElementTreeModel::renumber(int parent, int from)
@@ -241,14 +255,16 @@ bool ElementTreeModel::apply(const ElementChanges &changes, const Fetch &fetch, 
     {
         const ElementOutline *outline;
         qsizetype position;
+        int attributeShift;
     };
     QHash<ElementHandle, Source> sources;
-    const auto index = [&sources](const ElementOutline &outline) {
+    const auto index = [this, &sources](const ElementOutline &outline) {
+        const int shift = takeAttributes(outline);
         for (qsizetype position = 0; position < outline.nodes.size();) {
             const qsizetype root = position;
             skipSubtree(outline, position);
             if (!outline.nodes.at(root).handle.isNull())
-                sources.insert(outline.nodes.at(root).handle, {&outline, root});
+                sources.insert(outline.nodes.at(root).handle, {&outline, root, shift});
         }
     };
     index(changes.outline);
@@ -283,7 +299,7 @@ bool ElementTreeModel::apply(const ElementChanges &changes, const Fetch &fetch, 
             if (source == sources.cend())
                 continue;
             qsizetype position = source->position;
-            const int root = readSubtree(*source->outline, position, parent, false);
+            const int root = readSubtree(*source->outline, position, parent, source->attributeShift);
             if (root < 0)
                 return false;
             roots.push_back(root);
@@ -300,7 +316,9 @@ bool ElementTreeModel::apply(const ElementChanges &changes, const Fetch &fetch, 
             if (id < 0)
                 continue;
             Node &node = m_nodes[id];
-            node.text = node.tagName + QLatin1String(" (") + attributeListText(change.pairs) + QLatin1Char(')');
+            node.firstAttribute = int(m_attributes.size());
+            node.attributeCount = int(change.pairs.size() / 2);
+            m_attributes += change.pairs;
             const QModelIndex index = indexOfNode(id);
             emit dataChanged(index, index, {Qt::DisplayRole});
         }
@@ -384,8 +402,13 @@ QVariant ElementTreeModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return m_nodes[nodeOf(index)].text;
+    case Qt::DisplayRole: {
+        const Node &node = m_nodes[nodeOf(index)];
+        if (!m_withAttributes)
+            return node.tagName;
+        const QStringList pairs = m_attributes.mid(node.firstAttribute, 2 * node.attributeCount);
+        return node.tagName + QLatin1String(" (") + attributeListText(pairs) + QLatin1Char(')');
+    }
     case KeyRole:
         return QStringLiteral("E%1").arg(sourceIndexAt(index));
     default:
@@ -395,7 +418,10 @@ QVariant ElementTreeModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags ElementTreeModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return m_nodes[nodeOf(index)].children.empty() ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 } // namespace tesmyr

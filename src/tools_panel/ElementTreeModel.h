@@ -62,6 +62,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // A node without children says it never has any, which spares a view that expands every
+    // node keeping the leaves' state; a node that gains children says otherwise from then on.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
@@ -69,23 +71,39 @@ private:
     {
         ElementHandle handle;
         QString tagName;
-        QString text;
+        // The element's attributes among the model's (names and values), when they are shown.
+        int firstAttribute = 0;
+        int attributeCount = 0;
         int parent = -1;
         int row = 0;
         std::vector<int> children;
     };
+    // Nodes whose children are still to come while an outline is read, and how many.
+    using OpenNodes = std::vector<std::pair<int, int>>;
     // Node 0 stands above the top-level nodes and is never shown.
     static constexpr int Top = 0;
 
     int nodeOf(const QModelIndex &index) const;
     QModelIndex indexOfNode(int node) const;
-    QString textOf(const ElementOutline &outline, const ElementOutline::Node &node) const;
-    int newNode(const ElementOutline &outline, const ElementOutline::Node &node, int parent);
+    // Reads the outline's nodes at `position` on, in document order: each made by
+    // `make(from, parent)` (-1 when it cannot be) and put last under the innermost of `open`,
+    // opening in its turn when children follow it. Stops when nothing is open any more or the
+    // outline ends; false at a node that could not be made.
+    template <typename Make>
+    bool readOpen(const ElementOutline &outline, qsizetype &position, OpenNodes &open, const Make &make);
+    // The node for an element of the outline, whose attributes are `attributeShift` further
+    // on among the model's than among the outline's.
+    static Node nodeFor(const ElementOutline &outline, const ElementOutline::Node &from, int parent,
+                        int attributeShift);
+    int newNode(Node &&node);
     // Reads the subtree at `position` into nodes of their own under `parent`, without making
     // the subtree's root one of its children yet; -1 when the outline ends early or names an
     // element the tree already has.
-    int readSubtree(const ElementOutline &outline, qsizetype &position, int parent, bool attachRoot);
+    int readSubtree(const ElementOutline &outline, qsizetype &position, int parent, int attributeShift);
     static void skipSubtree(const ElementOutline &outline, qsizetype &position);
+    // Takes in the outline's attributes, when the tree shows them; gives how much further on
+    // they are among the model's.
+    int takeAttributes(const ElementOutline &outline);
     void attach(int parent, int row, const std::vector<int> &nodes);
     void removeRows(int parent, int first, int count);
     void release(int node);
@@ -96,6 +114,9 @@ private:
 
     std::vector<Node> m_nodes;
     std::vector<int> m_free;
+    // The attributes of the nodes, names and values, when they are shown; a node's text is
+    // made from them only when it is asked for.
+    QStringList m_attributes;
     mutable QHash<ElementHandle, int> m_byHandle;
     mutable bool m_byHandleValid = false;
     bool m_withAttributes = false;

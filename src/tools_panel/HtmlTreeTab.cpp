@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeView>
@@ -227,6 +228,12 @@ void HtmlTreeTab::followEdits()
     }
     if (!expandAll())
         return;
+    // A node that had no children was never opened (the model tells the view that it has
+    // none); it opens with its first ones.
+    QHash<QModelIndex, int> insertedUnder;
+    for (const QPersistentModelIndex &root : std::as_const(inserted))
+        if (root.isValid())
+            ++insertedUnder[root.parent()];
     // Nodes below a closed one are only marked open; opening each new subtree's root last
     // lays the subtree out once.
     for (const QPersistentModelIndex &root : std::as_const(inserted)) {
@@ -234,6 +241,10 @@ void HtmlTreeTab::followEdits()
             continue;
         QList<QModelIndex> pending{root};
         QList<QModelIndex> parents;
+        const QModelIndex parent = root.parent();
+        if (parent.isValid() && !m_view->isExpanded(parent)
+            && insertedUnder.value(parent) == m_model->rowCount(parent))
+            parents.append(parent);
         while (!pending.isEmpty()) {
             const QModelIndex index = pending.takeLast();
             if (!m_model->hasChildren(index))

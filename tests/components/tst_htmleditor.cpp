@@ -387,6 +387,32 @@ private slots:
         QCOMPARE(failed.count(), 2);
     }
 
+    // The outline of given elements: each one's subtree in document order, with the names and
+    // values of the attributes as they are written, and an empty node for one that has gone.
+    void outlineOfGivenElements()
+    {
+        load(pageHtml(QStringLiteral("<p id=\"a\" data-x=\"1 &amp; 2\">one <i>two</i></p><ul><li>x</li></ul>"
+                                     "<p>hello <b>world</b></p>")));
+        const QJsonObject tree = m_editor->elementTree();
+        const ElementHandle list = ElementHandle::of(findElement(tree, QStringLiteral("UL")));
+        const ElementHandle bold = ElementHandle::of(findElement(tree, QStringLiteral("B")));
+        const ElementHandle paragraph = ElementHandle::of(findElement(tree, {}, QStringLiteral("a")));
+        QVERIFY(m_editor->findText(QStringLiteral("world"), true, false, false));
+        m_editor->execCommand(C::Bold);
+        QVERIFY(!bodyOf(m_editor->documentHtml()).contains(QStringLiteral("<b>")));
+
+        const std::optional<ElementOutline> outline = m_editor->elementOutline({list, bold, paragraph}, true);
+        QVERIFY(outline);
+        QStringList nodes;
+        for (const ElementOutline::Node &node : outline->nodes)
+            nodes << QStringLiteral("%1/%2[%3]").arg(outline->tagName(node)).arg(node.childCount)
+                         .arg(outline->attributePairs(node).join(QLatin1Char(',')));
+        QCOMPARE(nodes, (QStringList{"UL/1[]", "LI/0[]", "/0[]", "P/1[id,a,data-x,1 & 2]", "I/0[]"}));
+        QCOMPARE(outline->nodes.at(0).handle, list);
+        QVERIFY(outline->nodes.at(2).handle.isNull());
+        QCOMPARE(outline->nodes.at(3).handle, paragraph);
+    }
+
     // Block commands leave valid markup: a block format or a list applies to each paragraph,
     // lists nest inside their items, and a new paragraph takes no id from its neighbour.
     void blockCommandsKeepMarkupValid_data()

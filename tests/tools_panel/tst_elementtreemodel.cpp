@@ -109,14 +109,26 @@ private slots:
         QVERIFY(!model.indexOf(handle(99)).isValid());
     }
 
+    void resetKeepsWhatHeldTogether_data()
+    {
+        QTest::addColumn<QString>("outline");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("cut short") << "1:HTML(2:HEAD,3:BODY)" << 1 << "E0:HTML(E1:HEAD)";
+        // A second root belongs to no tree of a page.
+        QTest::newRow("a node after the tree") << "1:HTML(2:HEAD,3:BODY),4:P" << 0 << "E0:HTML(E1:HEAD,E2:BODY)";
+    }
+
     void resetKeepsWhatHeldTogether()
     {
-        // An outline cut short: the nodes read until then stay.
-        ElementOutline outline = outlineOf("1:HTML(2:HEAD,3:BODY)");
-        outline.nodes.removeLast();
+        QFETCH(QString, outline);
+        QFETCH(int, cut);
+        QFETCH(QString, tree);
+        ElementOutline page = outlineOf(outline);
+        page.nodes.resize(page.nodes.size() - cut);
         ElementTreeModel model;
-        QVERIFY(!model.reset(outline, false));
-        QCOMPARE(dump(model), QString("E0:HTML(E1:HEAD)"));
+        QVERIFY(!model.reset(page, false));
+        QCOMPARE(dump(model), tree);
     }
 
     void deepNestingIsReadWithoutRecursion()

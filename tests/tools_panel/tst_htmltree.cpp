@@ -251,6 +251,47 @@ private slots:
         QVERIFY(!expansions(view()).contains(false));
     }
 
+    void aLongPageMakesTheSameTree_data()
+    {
+        QTest::addColumn<bool>("attributes");
+        QTest::newRow("tag names") << false;
+        QTest::newRow("with attributes") << true;
+    }
+
+    void aLongPageMakesTheSameTree()
+    {
+        QFETCH(bool, attributes);
+        start();
+        panel()->attributesBox()->setChecked(attributes);
+        // Thousands of elements, most numbers written in one character, some in more.
+        QString body;
+        for (int i = 0; i < 2500; ++i)
+            body += QStringLiteral("<p id=\"p%1\" onclick=\"f()\">%1 <b class=\"c%1\">bold</b></p>").arg(i);
+        body += QStringLiteral("<table><tr><td title=\"last\">cell</td></tr></table>");
+        load(body);
+        // With the root, head, title, body and the table's four.
+        QCOMPARE(tree()->model()->nodeCount(), 5000 + 8);
+        compareWithPage();
+        QVERIFY(!expansions(view()).contains(false));
+        // A node at the end reaches its element.
+        const QModelIndex cell = nodesWithText(view()->model(), attributes ? "TD (title=last)" : "TD").value(0);
+        clickNode(cell);
+        QTRY_COMPARE(editor()->selectedText(), QString("cell"));
+    }
+
+    void aNodeThatGainsChildrenOpens()
+    {
+        start();
+        load("<p>plain words</p>");
+        const QPersistentModelIndex paragraph = nodesWithText(view()->model(), "P").value(0);
+        QVERIFY(!view()->model()->hasChildren(paragraph));
+        QVERIFY(editor()->selectText(0, 5));
+        editor()->execCommand(EditCommand::Bold);
+        compareWithPage();
+        QVERIFY(view()->isExpanded(paragraph));
+        QVERIFY(view()->visualRect(view()->model()->index(0, 0, paragraph)).isValid());
+    }
+
     void treeReadsAPageThatReplacedItsOwn()
     {
         start();

@@ -6,28 +6,56 @@ function allElements() { return document.getElementsByTagName('*'); }
 function sourceIndexOf(el) { return Array.prototype.indexOf.call(allElements(), el); }
 
 // The elements handed to the editor, by number. Nothing is written into the page for them:
-// the numbers live here, so a number keeps its element through every edit that keeps the
-// element itself, undo and redo included (the history puts back the very same nodes).
+// the numbers live on this layer's own script objects for the elements, which neither the
+// markup nor the page's world ever sees, so a number keeps its element through every edit
+// that keeps the element itself, undo and redo included (the history puts back the very same
+// nodes).
 const handles = {
     next: 1,
     elements: new Map(), // number -> WeakRef to the element
-    numbers: new WeakMap(), // element -> number
+    // The property that holds an element's number; a new page takes a new one.
+    key: Symbol('handle'),
     forgotten: new FinalizationRegistry((number) => handles.elements.delete(number)),
+    // The page's tag names, each once, and the property that holds an element's place among
+    // them: an element keeps its name for life, so a tree reads it only the first time.
+    tags: [],
+    tagPlaces: new Map(),
+    tagKey: Symbol('tag'),
 
     // The editor numbers every page's handles apart from those of all other pages.
     start(first) {
         this.next = first;
         this.elements.clear();
-        this.numbers = new WeakMap();
+        this.key = Symbol('handle');
+        this.tags = [];
+        this.tagPlaces = new Map();
+        this.tagKey = Symbol('tag');
+    },
+
+    // The place of the element's tag name (tagName) in `tags`.
+    tagOf(el) {
+        let place = el[this.tagKey];
+        if (place === undefined) {
+            const tag = el.tagName;
+            place = this.tagPlaces.get(tag);
+            if (place === undefined) {
+                place = this.tags.length;
+                this.tags.push(tag);
+                this.tagPlaces.set(tag, place);
+            }
+            el[this.tagKey] = place;
+        }
+        return place;
     },
 
     // A number for the element, without making the element reachable by it yet: reading a
-    // whole page's elements for a tree costs one entry each, and few are ever asked for.
+    // whole page's elements for a tree costs a property each (cheaper to look up than a map
+    // entry), and few are ever asked for.
     numberOf(el) {
-        let number = this.numbers.get(el);
+        let number = el[this.key];
         if (number === undefined) {
             number = this.next++;
-            this.numbers.set(el, number);
+            el[this.key] = number;
         }
         return number;
     },
@@ -55,7 +83,7 @@ const handles = {
             return null;
         const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_ELEMENT);
         for (let el = walker.currentNode; el; el = walker.nextNode()) {
-            if (this.numbers.get(el) === number) {
+            if (el[this.key] === number) {
                 this.of(el);
                 return el;
             }
@@ -73,32 +101,101 @@ function describeElement(el, index) {
     };
 }
 
-// Names and values, one after the other.
-function attributePairs(el) {
-    const pairs = [];
-    for (const a of el.attributes)
-        pairs.push(a.name, a.value);
-    return pairs;
+// Names and values, one after the other, as text: no attribute node is made for each.
+function attributePairs(el, into = []) {
+    if (!el.hasAttributes())
+        return into;
+    const names = el.getAttributeNames();
+    for (let i = 0; i < names.length; ++i) {
+        let value = el.getAttribute(names[i]);
+        // A name in capitals on an HTML element (set through a namespace) is looked up in
+        // small letters and not found; its node has the value.
+        if (value === null)
+            value = el.attributes[i].value;
+        into.push(names[i], value);
+    }
+    return into;
 }
 
+// Whole numbers (0 or more) written as text, for tens of thousands of them at once: each in
+// base 32, the most significant digit first, its last digit from one run of characters and
+// the others from another, so that a reader sees where a number ends. The characters are
+// plain ASCII that JSON carries as they are. ElementOutline.cpp reads them.
+class NumberWriter {
+    constructor() {
+        this.buffer = new Uint8Array(1 << 15);
+        this.length = 0;
+        this.parts = [];
+    }
+
+    put(value) {
+        if (this.length + 12 > this.buffer.length)
+            this.flush();
+        if (value < 32) {
+            this.buffer[this.length++] = NumberWriter.last + value;
+            return;
+        }
+        let unit = 32;
+        while (value >= unit * 32)
+            unit *= 32;
+        // Powers of two divide a double exactly, however large the number.
+        for (; unit >= 32; unit /= 32)
+            this.buffer[this.length++] = NumberWriter.more + Math.floor(value / unit) % 32;
+        this.buffer[this.length++] = NumberWriter.last + value % 32;
+    }
+
+    // Three at once: mostly each below 32, one character each.
+    put3(a, b, c) {
+        const length = this.length;
+        if (a < 32 && b < 32 && c < 32 && length + 3 <= this.buffer.length) {
+            this.buffer[length] = NumberWriter.last + a;
+            this.buffer[length + 1] = NumberWriter.last + b;
+            this.buffer[length + 2] = NumberWriter.last + c;
+            this.length = length + 3;
+        } else {
+            this.put(a);
+            this.put(b);
+            this.put(c);
+        }
+    }
+
+    // A number that may be below 0 as one that may not: n as 2n, -n as 2n - 1.
+    static unsigned(value) {
+        return value >= 0 ? 2 * value : -2 * value - 1;
+    }
+
+    flush() {
+        if (this.length)
+            this.parts.push(NumberWriter.decoder.decode(this.buffer.subarray(0, this.length)));
+        this.length = 0;
+    }
+
+    text() {
+        this.flush();
+        return this.parts.join('');
+    }
+}
+NumberWriter.more = 0x23; // '#' to 'B'
+NumberWriter.last = 0x5d; // ']' to '|'
+NumberWriter.decoder = new TextDecoder('latin1');
+
 // The elements under each root, for a tree of them, in document order and compactly, since a
-// page may hold tens of thousands: tag names once in `names`, and per element `stride`
-// numbers in `nodes`: its handle less the one before it (handles handed out in document order
-// differ by one), its name's place in `names`, its number of child elements and, with
-// attributes, its number of attributes, whose names and values follow one another in
-// `attributes`. The children follow their parent, so the counts give the shape. A root that
-// is null (no longer in the page) has handle 0 and name -1.
+// page may hold tens of thousands: tag names once in `names` (the page's, handles.tags), and
+// per element `stride` numbers in `nodes` (NumberWriter): its handle less the one before it
+// (handles handed out in document order differ by one), 1 more than its name's place in
+// `names`, its number of child elements and, with attributes, its number of attributes, whose
+// names and values follow one another in `attributes`. The children follow their parent, so
+// the counts give the shape. A root that is null (no longer in the page) has handle 0 and
+// name 0.
 function outlineOf(roots, withAttributes) {
-    const names = [];
-    const nameIndex = new Map();
-    const nodes = [];
+    const nodes = new NumberWriter();
     const attributes = [];
     let last = 0;
     for (const root of roots) {
         if (!root) {
-            nodes.push(-last, -1, 0);
+            nodes.put3(NumberWriter.unsigned(-last), 0, 0);
             if (withAttributes)
-                nodes.push(0);
+                nodes.put(0);
             last = 0;
             continue;
         }
@@ -106,24 +203,18 @@ function outlineOf(roots, withAttributes) {
         // the script stack goes.
         const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
         for (let el = root; el; el = walker.nextNode()) {
-            const tag = el.tagName;
-            let name = nameIndex.get(tag);
-            if (name === undefined) {
-                name = names.length;
-                names.push(tag);
-                nameIndex.set(tag, name);
-            }
             const handle = handles.numberOf(el);
-            nodes.push(handle - last, name, el.childElementCount);
+            nodes.put3(NumberWriter.unsigned(handle - last), handles.tagOf(el) + 1, el.childElementCount);
             last = handle;
             if (withAttributes) {
-                for (const a of el.attributes)
-                    attributes.push(a.name, a.value);
-                nodes.push(el.attributes.length);
+                const before = attributes.length;
+                attributePairs(el, attributes);
+                nodes.put((attributes.length - before) / 2);
             }
         }
     }
-    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3, names, nodes, attributes };
+    return { version: editor.history.elements.version, stride: withAttributes ? 4 : 3,
+        names: handles.tags, nodes: nodes.text(), attributes };
 }
 
 // The outline of the elements with these handles, or of the whole page when none are given;
