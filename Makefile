@@ -28,8 +28,14 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -LE bench --output-on-failure -j$(JOBS) --timeout 300
 
+# The benchmarks run one after another, all of them within 15 minutes; then one table of their
+# figures (also written to $(BUILD)/bench-results.tsv). A benchmark that crashes, fails or runs
+# out of time fails the target; a figure that misses its target only shows so in the table.
 bench: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -L bench --output-on-failure -V
+	cd $(BUILD) && rm -rf bench-raw bench-junit.xml && \
+	  { QT_QPA_PLATFORM=offscreen ctest -L bench -V --output-junit bench-junit.xml \
+	      --stop-time "$$(date -d '+14 min' +%H:%M:%S)"; status=$$?; \
+	    python3 $(CURDIR)/scripts/bench-table.py . || status=1; exit $$status; }
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

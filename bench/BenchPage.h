@@ -2,6 +2,8 @@
 
 #include <QString>
 
+// Pages the benchmarks work on. They are generated for each run, never stored.
+
 // A generated page of about `bytes` characters: paragraphs with inline formatting, a table
 // every so often, enough structure to be typical of a long hand-made page.
 inline QString generatedPage(int bytes)
@@ -17,3 +19,28 @@ inline QString generatedPage(int bytes)
     }
     return QStringLiteral("<html><head><title>big</title></head><body>\n") + body + QStringLiteral("</body></html>");
 }
+
+namespace tesmyr::bench {
+
+// How many pictures an article page refers to; writeArticle puts them next to it.
+constexpr int articlePictures = 4;
+
+// An article of about `bytes` characters: sections with a heading, paragraphs with bold,
+// italic and links, lists, a table and a picture now and then. Paragraph n has the id "p<n>"
+// and starts with "Paragraph <n> ". `variant` makes pages of the same size differ.
+QString articlePage(int bytes, int variant = 0);
+// The number of paragraphs articlePage(bytes) holds.
+int articleParagraphs(const QString &page);
+
+// Writes the article and its pictures into `folder`; gives the page's path.
+QString writeArticle(const QString &folder, const QString &fileName, int bytes, int variant = 0);
+
+// The same article all bold (by the style of a block around it) but for one plain paragraph at
+// its end.
+QString boldArticlePage(int bytes);
+
+// A page holding one <pre> of about `bytes` characters of plain text, in lines that start with
+// "line <n>: ", n from 0.
+QString prePage(int bytes);
+
+} // namespace tesmyr::bench

@@ -1,107 +1,106 @@
-// Opening and reading back a 5 MB page in the visual editor, against the same page in a bare
-// web view; and the cost of one full state refresh on that page, against a refresh at a caret.
+// Opening a 5 MB article as a document until it can be edited, against a bare web view loading
+// the same file; reading the page back from each; and selecting the whole page against placing
+// a caret, each with the state the page works out for it.
 #include "BenchPage.h"
+#include "BenchReport.h"
+#include "BenchTools.h"
+#include "app/FileCommands.h"
+#include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double bareViewMs(QWebEngineView &view, const QUrl &url)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-    view.load(url);
-    loop.exec();
-    QString html;
-    view.page()->toHtml([&](const QString &result) {
-        html = result;
-        loop.quit();
-    });
-    loop.exec();
-    if (html.size() < 1000)
-        std::printf("bare view read back too little\n");
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double editorMs(tesmyr::HtmlEditor &editor, const QString &html)
-{
-    QElapsedTimer timer;
-    timer.start();
-    editor.setDocumentHtml(html);
-    editor.waitUntilReady(120000);
-    const QString back = editor.documentHtml(120000);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (back != html)
-        std::printf("editor read back a different page (%lld vs %lld characters)\n",
-                    static_cast<long long>(back.size()), static_cast<long long>(html.size()));
-    return ms;
-}
-
-} // namespace
+using namespace tesmyr;
+using namespace tesmyr::bench;
 
 int main(int argc, char **argv)
 {
-    tesmyr::test::prepareTestEnvironment();
+    test::prepareTestEnvironment();
     QApplication app(argc, argv);
-    tesmyr::test::isolateSettings();
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+    test::isolateSettings();
+    Report report;
+    const Figure open = report.ratio(QStringLiteral("open 5 MB page until editable (ms)"), 1.25);
+    const Figure readBack = report.ratio(QStringLiteral("read the opened 5 MB page back (ms)"));
+    const Figure wholePage = report.ratio(QStringLiteral("select the whole 5 MB page, against a caret (ms)"));
+
+    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
     const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
                                                                       : 5 * 1024 * 1024;
-    const QString html = generatedPage(size);
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("big.html")));
-    file.open(QIODevice::WriteOnly);
-    file.write(html.toUtf8());
-    file.close();
+    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
+    const QString original = QString::fromUtf8(test::readFile(path));
+    const auto window = test::startedMainWindow();
+    DocumentFiles *files = window->fileCommands()->documents();
 
-    QWebEngineView bare;
-    bare.resize(1000, 800);
-    bare.show();
-    tesmyr::HtmlEditor editor;
-    editor.resize(1000, 800);
-    editor.show();
-
-    QList<double> bareTimes, editorTimes;
+    QList<double> bareOpens, bareReads, opens, reads;
+    DocumentWindow *document = nullptr;
     for (int i = 0; i < runs; ++i) {
-        bareTimes << bareViewMs(bare, QUrl::fromLocalFile(file.fileName()));
-        editorTimes << editorMs(editor, html);
-    }
-    const double bareMs = median(bareTimes);
-    const double editMs = median(editorTimes);
-    std::printf("open + read back 5 MB page: editor %.0f ms, bare web view %.0f ms, ratio %.2f\n", editMs,
-                bareMs, editMs / bareMs);
+        {
+            const auto bare = newBareView();
+            const double ms = loadBare(*bare, QUrl::fromLocalFile(path));
+            if (ms < 0) {
+                open.failed(QStringLiteral("the bare view did not load the page"));
+                return report.exitCode();
+            }
+            bareOpens << ms;
+            QElapsedTimer timer;
+            timer.start();
+            const QString html = runScript(bare->page(), QStringLiteral("document.documentElement.outerHTML")).toString();
+            bareReads << timer.nsecsElapsed() / 1e6;
+            if (html.size() < size / 2)
+                std::printf("the bare view read back only %lld characters\n", static_cast<long long>(html.size()));
+        }
+        if (document)
+            document->close();
+        QCoreApplication::processEvents();
 
-    QList<double> caretTimes, fullTimes;
-    const int pageText = size;
-    for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        editor.selectText(100, 100);
-        caretTimes << timer.nsecsElapsed() / 1e6;
+        document = files->loadDocumentFile(path);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (!document || document->htmlEditor()->isBusy() || document->htmlEditor()->loadFailed()) {
+            open.failed(QStringLiteral("the page did not become editable"));
+            return report.exitCode();
+        }
+        opens << ms;
         timer.restart();
-        editor.selectText(0, pageText);
-        fullTimes << timer.nsecsElapsed() / 1e6;
+        const QString back = document->htmlEditor()->documentHtml(120000);
+        reads << timer.nsecsElapsed() / 1e6;
+        if (back.size() < size / 2)
+            std::printf("the editor read back only %lld characters\n", static_cast<long long>(back.size()));
+        else if (back != original)
+            std::printf("the editor read back a different page (%lld vs %lld characters)\n",
+                        static_cast<long long>(back.size()), static_cast<long long>(original.size()));
     }
-    std::printf("state refresh: whole page selected %.1f ms, caret %.1f ms, ratio %.2f\n", median(fullTimes),
-                median(caretTimes), median(fullTimes) / median(caretTimes));
-    return 0;
+    std::printf("open 5 MB page until editable: document %.0f ms, bare web view %.0f ms; read back: %.0f ms, "
+                "bare %.0f ms (medians of %d)\n",
+                median(opens), median(bareOpens), median(reads), median(bareReads), runs);
+    open.measured(median(opens), median(bareOpens));
+    readBack.measured(median(reads), median(bareReads));
+
+    // Every selection change makes the page work out the state the toolbars show; the whole
+    // page is the largest selection there is.
+    HtmlEditor *editor = document->htmlEditor();
+    QList<double> caret, whole;
+    for (int i = 0; i < 2 * runs + 1; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        editor->selectText(100 + i, 100 + i);
+        caret << timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        editor->selectText(0, int(original.size()));
+        whole << timer.nsecsElapsed() / 1e6;
+    }
+    std::printf("select with state: whole page %.1f ms, caret %.1f ms\n", median(whole), median(caret));
+    wholePage.measured(median(whole), median(caret));
+    return report.exitCode();
 }

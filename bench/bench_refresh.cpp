@@ -1,6 +1,7 @@
 // One full toolbar refresh (every button and combo) on a 5 MB page, against the page's own
 // work for the same selection: the editing layer computing the state it pushes.
 #include "BenchPage.h"
+#include "BenchReport.h"
 #include "app/MainWindow.h"
 #include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
@@ -9,24 +10,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-} // namespace
+using tesmyr::bench::median;
 
 int main(int argc, char **argv)
 {
     tesmyr::test::prepareTestEnvironment();
     QApplication app(argc, argv);
     tesmyr::test::isolateSettings();
+    tesmyr::bench::Report report;
+    const tesmyr::bench::Figure refresh =
+        report.budget(QStringLiteral("one full toolbar refresh, 5 MB page (ms)"), 2);
     const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
                                                                       : 5 * 1024 * 1024;
     tesmyr::MainWindow window;
@@ -34,8 +29,11 @@ int main(int argc, char **argv)
     window.load();
     window.show();
     tesmyr::HtmlEditor *editor = window.activeDocument()->htmlEditor();
-    editor->setDocumentHtml(generatedPage(size));
-    editor->waitUntilReady(120000);
+    editor->setDocumentHtml(tesmyr::bench::articlePage(size));
+    if (!editor->waitUntilReady(120000)) {
+        refresh.failed(QStringLiteral("the page did not load"));
+        return report.exitCode();
+    }
 
     QList<double> refreshes, pageWork;
     for (int i = 0; i < 21; ++i) {
@@ -51,5 +49,6 @@ int main(int argc, char **argv)
     std::printf("toolbar refresh on a 5 MB page: median %.3f ms per refresh, page's own state work %.3f ms, "
                 "ratio %.3f\n",
                 median(refreshes), median(pageWork), median(refreshes) / median(pageWork));
-    return 0;
+    refresh.measured(median(refreshes), median(pageWork));
+    return report.exitCode();
 }

@@ -1,97 +1,116 @@
-// Saving a 5 MB page without an edit and after one edit, against reading and writing the same
-// file without the editor, in the same run; the open is shown for scale.
+// Saving a 5 MB article without an edit and after one edit, against writing the same bytes to
+// the same file with the all-or-nothing write every save ends in, in the same run.
 #include "BenchPage.h"
-#include "app/Application.h"
+#include "BenchReport.h"
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
 #include "core/AtomicFile.h"
 #include "documents/DocumentFiles.h"
-#include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
+
+using namespace tesmyr;
+using namespace tesmyr::bench;
 
 namespace {
 
-double median(QList<double> values)
+double writeMs(const QString &path, const QByteArray &bytes)
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    QElapsedTimer timer;
+    timer.start();
+    AtomicFile::write(path, bytes);
+    return timer.nsecsElapsed() / 1e6;
 }
 
-QByteArray readAll(const QString &path)
+double plainWriteMs(const QString &path, const QByteArray &bytes)
 {
+    QElapsedTimer timer;
+    timer.start();
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    file.close();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    tesmyr::test::prepareTestEnvironment();
+    test::prepareTestEnvironment();
     QApplication app(argc, argv);
-    tesmyr::test::isolateSettings();
+    test::isolateSettings();
+    Report report;
+    const Figure unchanged = report.ratio(QStringLiteral("save 5 MB page unchanged (ms)"), 1.5);
+    const Figure edited = report.ratio(QStringLiteral("save 5 MB page after one edit (ms)"), 1.5);
+    const Figure bytesKept = report.check(QStringLiteral("save keeps every byte the edit did not change"));
+
     const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
     const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
                                                                       : 5 * 1024 * 1024;
-    const QByteArray original = generatedPage(size).toUtf8();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.html"));
+    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
+    const QByteArray original = test::readFile(path);
+    const QString other = dir.filePath(QStringLiteral("copy.html"));
 
-    tesmyr::StartOptions options;
-    options.reopenRecovered = false;
-    const auto window = tesmyr::startProgram(options);
-    tesmyr::DocumentFiles *files = window->fileCommands()->documents();
+    const auto window = test::startedMainWindow();
+    DocumentFiles *files = window->fileCommands()->documents();
 
-    QList<double> plain, opened, unchanged, edited;
+    QList<double> opened, saveUnchanged, saveEdited, writeUnchanged, writeEdited, plain;
+    QStringList faults;
     for (int i = 0; i < runs; ++i) {
-        tesmyr::AtomicFile::write(path, original);
+        AtomicFile::write(path, original);
         QElapsedTimer timer;
         timer.start();
-        tesmyr::AtomicFile::write(path, readAll(path));
-        plain << timer.nsecsElapsed() / 1e6;
-
-        timer.restart();
-        tesmyr::DocumentWindow *document = files->loadDocumentFile(path);
+        DocumentWindow *document = files->loadDocumentFile(path);
+        if (!document || document->htmlEditor()->isBusy()) {
+            unchanged.failed(QStringLiteral("the page did not open"));
+            edited.failed(QStringLiteral("the page did not open"));
+            return report.exitCode();
+        }
         opened << timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        files->saveDocument(false);
-        unchanged << timer.nsecsElapsed() / 1e6;
-        if (readAll(path) != original)
-            std::printf("the unedited save changed the file\n");
-        document->close();
-        QCoreApplication::processEvents();
 
-        document = files->loadDocumentFile(path);
-        tesmyr::HtmlEditor *html = document->htmlEditor();
-        // A word in the middle of the page.
-        const int paragraphs = int(original.count("<p id="));
-        if (!html->findText(QStringLiteral("Paragraph %1 has").arg(paragraphs / 2), true, false, false))
-            std::printf("no word to edit found\n");
-        html->execCommand(tesmyr::EditCommand::Bold);
         timer.restart();
         files->saveDocument(false);
-        edited << timer.nsecsElapsed() / 1e6;
-        const QByteArray saved = readAll(path);
+        saveUnchanged << timer.nsecsElapsed() / 1e6;
+        if (test::readFile(path) != original)
+            faults << QStringLiteral("the unedited save changed the file");
+        writeUnchanged << writeMs(other, original);
+        plain << plainWriteMs(other, original);
+
+        // A word in the middle of the page.
+        HtmlEditor *html = document->htmlEditor();
+        const int paragraphs = articleParagraphs(QString::fromUtf8(original));
+        if (!html->findText(QStringLiteral("Paragraph %1 tells").arg(paragraphs / 2), true, false, false))
+            faults << QStringLiteral("no word to edit found");
+        html->execCommand(EditCommand::Bold);
+        timer.restart();
+        files->saveDocument(false);
+        saveEdited << timer.nsecsElapsed() / 1e6;
+        const QByteArray saved = test::readFile(path);
+        writeEdited << writeMs(other, saved);
         const qsizetype grown = saved.size() - original.size();
         if (grown <= 0 || grown > 64)
-            std::printf("one bold word changed the size by %lld bytes\n", static_cast<long long>(grown));
+            faults << QStringLiteral("one bold word changed the size by %1 bytes").arg(grown);
         document->close();
         QCoreApplication::processEvents();
     }
-    const double base = median(plain);
-    std::printf("5 MB page: open %.0f ms; save unedited %.0f ms, after one edit %.0f ms; plain read + "
-                "write %.1f ms; save ratios %.1f and %.1f\n",
-                median(opened), median(unchanged), median(edited), base, median(unchanged) / base,
-                median(edited) / base);
-    return 0;
+    std::printf("5 MB page: open %.0f ms; save unedited %.0f ms, after one edit %.0f ms; the same bytes written "
+                "all-or-nothing %.1f and %.1f ms, by a plain write %.1f ms (medians of %d)\n",
+                median(opened), median(saveUnchanged), median(saveEdited), median(writeUnchanged),
+                median(writeEdited), median(plain), runs);
+    unchanged.measured(median(saveUnchanged), median(writeUnchanged));
+    edited.measured(median(saveEdited), median(writeEdited));
+    faults.removeDuplicates();
+    bytesKept.verdict(faults.isEmpty(), faults.join(QStringLiteral("; ")));
+    return report.exitCode();
 }

@@ -2,6 +2,7 @@
 // node expanded) against building the same tree into a plain QStandardItemModel from an
 // outline already at hand, in the same run; then the update after one edit against the rebuild.
 #include "BenchPage.h"
+#include "BenchReport.h"
 #include "app/MainWindow.h"
 #include "components/ElementOutline.h"
 #include "components/HtmlEditor.h"
@@ -142,5 +143,8 @@ int main(int argc, char **argv)
                 median(plainShown), rebuild / median(plainShown), median(firsts));
     std::printf("After one edit: update %.1f ms, %.2f of a rebuild (a rebuild right after the edit %.1f ms)\n",
                 median(updates), median(updates) / rebuild, median(rebuildsAfterEdit));
+    tesmyr::bench::Report report;
+    report.ratio(QStringLiteral("HTML tree of 20,000 elements, expanded (ms)"), 1.5).measured(rebuild, median(plainShown));
+    report.ratio(QStringLiteral("HTML tree after one edit, against a rebuild (ms)")).measured(median(updates), rebuild);
     return 0;
 }
