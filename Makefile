@@ -32,8 +32,8 @@ test: build
 # figures (also written to $(BUILD)/bench-results.tsv). A benchmark that crashes, fails or runs
 # out of time fails the target; a figure that misses its target only shows so in the table.
 bench: build
-	cd $(BUILD) && rm -rf bench-raw bench-junit.xml && \
-	  { QT_QPA_PLATFORM=offscreen ctest -L bench -V --output-junit bench-junit.xml \
+	cd $(BUILD) && rm -rf bench-raw bench-ctest.log && \
+	  { QT_QPA_PLATFORM=offscreen ctest -L bench -V -O bench-ctest.log \
 	      --stop-time "$$(date -d '+14 min' +%H:%M:%S)"; status=$$?; \
 	    python3 $(CURDIR)/scripts/bench-table.py . || status=1; exit $$status; }
 

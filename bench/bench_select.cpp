@@ -31,7 +31,7 @@ namespace C = EditCommand;
 namespace {
 
 // How long Bold over the whole page may take before the benchmark stops waiting for it.
-constexpr int boldBoundMs = 60000;
+constexpr int boldBoundMs = 30000;
 
 // Text nodes of the body not bold yet, each wrapped in a <b> of its own; the wrapped ones are
 // kept so that unwrapScript can take them back untimed.

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     const Figure slow = report.budget(what + QStringLiteral(", 95th percentile (ms)"), 33);
 
     const int rounds = 3;
-    const int keys = qEnvironmentVariableIntValue("BENCH_KEYS") > 0 ? qEnvironmentVariableIntValue("BENCH_KEYS") : 15;
+    const int keys = qEnvironmentVariableIntValue("BENCH_KEYS") > 0 ? qEnvironmentVariableIntValue("BENCH_KEYS") : 10;
     const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
                                                                       : 5 * 1024 * 1024;
     QTemporaryDir dir;

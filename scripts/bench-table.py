@@ -4,8 +4,8 @@
 Usage: bench-table.py BUILD_DIR
 
 Reads what every benchmark wrote into BUILD_DIR/bench-raw/ (see bench/BenchReport.h) and how
-ctest saw each of them end (BUILD_DIR/bench-junit.xml), prints the table and writes it to
-BUILD_DIR/bench-results.tsv with the columns figure, ours, baseline, ratio, target.
+ctest saw each of them end (its log, BUILD_DIR/bench-ctest.log), prints the table and writes it
+to BUILD_DIR/bench-results.tsv with the columns figure, ours, baseline, ratio, target.
 
 For a ratio figure, `ratio` is ours divided by the baseline and `target` the highest ratio we
 accept. For a figure with a budget of its own (milliseconds, megabytes) `ratio` holds our
@@ -16,8 +16,9 @@ not reached); one that did not finish shows the time waited, after ">".
 
 import math
 import os
+import re
+import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
 COLUMNS = ["figure", "ours", "baseline", "ratio", "target"]
 
@@ -49,30 +50,29 @@ def target_text(text):
 
 
 def program_states(build):
-    """Each benchmark ctest ran, in its order, with how it ended."""
+    """Each benchmark, in ctest's order, with how it ended: from ctest's list of them and the
+    log of the run (BUILD_DIR/bench-ctest.log); one the run never started is "not run". Without
+    a log, how they ended is unknown (None)."""
     states = {}
-    path = os.path.join(build, "bench-junit.xml")
-    if not os.path.exists(path):
-        return states
-    for case in ET.parse(path).getroot().iter("testcase"):
-        name = case.get("name")
-        failure = case.find("failure")
-        skipped = case.find("skipped")
-        status = case.get("status", "")
-        if failure is not None:
-            message = (failure.get("message") or "").lower()
-            if "timeout" in message:
-                states[name] = "timed out"
-            elif any(word in message for word in ("segfault", "exception", "signal", "abort", "illegal", "bus")):
-                states[name] = "crashed"
-            else:
-                states[name] = "failed"
-        elif skipped is not None or status in ("notrun", "disabled"):
-            states[name] = "not run"
-        elif status == "fail":
-            states[name] = "failed"
-        else:
-            states[name] = "passed"
+    path = os.path.join(build, "bench-ctest.log")
+    ran = os.path.exists(path)
+    listing = subprocess.run(["ctest", "-N", "-L", "bench"], cwd=build, capture_output=True, text=True)
+    for match in re.finditer(r"Test\s+#\d+: (\S+)", listing.stdout):
+        states[match.group(1)] = "not run" if ran else None
+    if ran:
+        with open(path, encoding="utf-8", errors="replace") as log:
+            for match in re.finditer(r"Test\s+#\d+: (\S+) \.*\s*(?:\*\*\*)?(.+?)\s+[\d.]+ sec", log.read()):
+                name, result = match.group(1), match.group(2).strip()
+                if result == "Passed":
+                    states[name] = "passed"
+                elif result.startswith("Timeout"):
+                    states[name] = "timed out"
+                elif result.startswith("Exception"):
+                    states[name] = "crashed (%s)" % result.split(":", 1)[-1].strip()
+                elif result.startswith("Not Run"):
+                    states[name] = "not run"
+                else:
+                    states[name] = "failed"
     return states
 
 
@@ -164,7 +164,9 @@ def main():
     notes = []
     for program in programs:
         state = states.get(program)
-        figures, ended = read_program(files[program]) if program in files else ([], False)
+        # What a benchmark the run never started left in the folder is from an earlier run.
+        fresh = program in files and state != "not run"
+        figures, ended = read_program(files[program]) if fresh else ([], False)
         if not figures:
             why = state if state not in (None, "passed") else "reported nothing"
             rows.append([program, why, "-", "-", "-", "NOT MEASURED"])

@@ -1,0 +1,77 @@
+// Scale: opening a 50 MB article as a document until it can be edited, against a bare web view
+// loading the same file, once each; and whether it is editable within the time a document's
+// open waits for its page.
+#include "BenchPage.h"
+#include "BenchReport.h"
+#include "BenchTools.h"
+#include "app/FileCommands.h"
+#include "app/MainWindow.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "documents/ViewSwitcher.h"
+#include "support/TestHelpers.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+
+using namespace tesmyr;
+using namespace tesmyr::bench;
+
+namespace {
+
+// How long the benchmark waits for the page beyond the open's own wait.
+constexpr int boundMs = 150000;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test::prepareTestEnvironment();
+    QApplication app(argc, argv);
+    test::isolateSettings();
+    Report report;
+    const Figure open = report.ratio(QStringLiteral("open 50 MB page until editable (ms)"));
+    const Figure inTime = report.check(QStringLiteral("a 50 MB page is editable when its open returns"));
+
+    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
+                                                                      : 50 * 1024 * 1024;
+    QTemporaryDir dir;
+    const QString path = writeArticle(dir.path(), QStringLiteral("large.html"), size);
+
+    double bareMs = 0;
+    {
+        const auto bare = newBareView();
+        bareMs = loadBare(*bare, QUrl::fromLocalFile(path), boundMs);
+    }
+    if (bareMs < 0) {
+        open.failed(QStringLiteral("the bare view did not load the page within %1 s").arg(boundMs / 1000));
+        return report.exitCode();
+    }
+
+    const auto window = test::startedMainWindow();
+    QElapsedTimer timer;
+    timer.start();
+    DocumentWindow *document = window->fileCommands()->documents()->loadDocumentFile(path);
+    if (!document) {
+        open.failed(QStringLiteral("the page was not opened"));
+        return report.exitCode();
+    }
+    HtmlEditor *editor = document->htmlEditor();
+    inTime.verdict(!editor->isBusy() && !editor->loadFailed(),
+                   QStringLiteral("the open gave up waiting after %1 s").arg(ViewSwitcher::busyTimeoutMs / 1000));
+    const bool ready = editor->waitUntilReady(std::max(0, boundMs - int(timer.elapsed()))) && !editor->loadFailed();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("open 50 MB page: %s %.0f ms, bare web view %.0f ms\n",
+                ready ? "editable after" : "not editable within", ms, bareMs);
+    if (ready)
+        open.measured(ms, bareMs);
+    else
+        open.beyond(ms, bareMs);
+    return report.exitCode();
+}
