@@ -93,6 +93,8 @@ QString writeArticle(const QString &folder, const QString &fileName, int bytes, 
     return path;
 }
 
+ArticleFile::ArticleFile(int bytes, const QString &fileName) : path(writeArticle(folder.path(), fileName, bytes)) {}
+
 QString boldArticlePage(int bytes)
 {
     QString page = articlePage(bytes);

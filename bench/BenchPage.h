@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 // Pages the benchmarks work on. They are generated for each run, never stored.
 
@@ -38,6 +39,14 @@ QString writeArticle(const QString &folder, const QString &fileName, int bytes, 
 // The same article all bold (by the style of a block around it) but for one plain paragraph at
 // its end.
 QString boldArticlePage(int bytes);
+
+// An article of about `bytes` characters written with its pictures into a folder of its own,
+// which goes with it.
+struct ArticleFile {
+    explicit ArticleFile(int bytes, const QString &fileName = QStringLiteral("article.html"));
+    QTemporaryDir folder;
+    QString path;
+};
 
 // A page holding one <pre> of about `bytes` characters of plain text, in lines that start with
 // "line <n>: ", n from 0.

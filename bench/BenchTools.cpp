@@ -1,5 +1,12 @@
 #include "BenchTools.h"
 
+#include "app/FileCommands.h"
+#include "app/MainWindow.h"
+#include "components/HtmlEditor.h"
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "support/TestMain.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +21,34 @@
 #include <QWebEngineView>
 
 namespace tesmyr::bench {
+
+namespace {
+
+int &prepared(int &argc)
+{
+    test::prepareTestEnvironment();
+    return argc;
+}
+
+} // namespace
+
+BenchApplication::BenchApplication(int &argc, char **argv) : QApplication(prepared(argc), argv)
+{
+    test::isolateSettings();
+}
+
+int setting(const char *name, int fallback)
+{
+    const int value = qEnvironmentVariableIntValue(name);
+    return value > 0 ? value : fallback;
+}
+
+DocumentWindow *openEditable(MainWindow &window, const QString &path)
+{
+    DocumentWindow *document = window.fileCommands()->documents()->loadDocumentFile(path);
+    return document && !document->htmlEditor()->isBusy() && !document->htmlEditor()->loadFailed() ? document
+                                                                                                 : nullptr;
+}
 
 std::unique_ptr<QWebEngineView> newBareView()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -10,9 +11,29 @@
 class QWebEnginePage;
 class QWebEngineView;
 
+namespace tesmyr {
+class DocumentWindow;
+class MainWindow;
+} // namespace tesmyr
+
 // What the benchmarks measure with: the baselines' bare web views, waiting, and the memory
 // of a process with the processes it started.
 namespace tesmyr::bench {
+
+// The application of a benchmark, set up as the tests' are: the web engine prepared before it
+// starts, the settings store a private one.
+class BenchApplication : public QApplication
+{
+public:
+    BenchApplication(int &argc, char **argv);
+};
+
+// The positive whole number the environment variable `name` holds, else `fallback`: shorter
+// trial runs set BENCH_RUNS, BENCH_BYTES or BENCH_KEYS.
+int setting(const char *name, int fallback);
+
+// Opens the file as the Open command does; null unless its page is editable when that returns.
+DocumentWindow *openEditable(MainWindow &window, const QString &path);
 
 // A plain web view of the engine, without our editing layer, shown at the editors' size.
 std::unique_ptr<QWebEngineView> newBareView();

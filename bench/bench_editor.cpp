@@ -4,17 +4,14 @@
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
-#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
@@ -24,22 +21,18 @@ using namespace tesmyr::bench;
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const Figure open = report.ratio(QStringLiteral("open 5 MB page until editable (ms)"), 1.25);
     const Figure readBack = report.ratio(QStringLiteral("read the opened 5 MB page back (ms)"));
     const Figure wholePage = report.ratio(QStringLiteral("select the whole 5 MB page, against a caret (ms)"));
 
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 5 * 1024 * 1024;
-    QTemporaryDir dir;
-    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
+    const int runs = setting("BENCH_RUNS", 3);
+    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const ArticleFile article(size);
+    const QString &path = article.path;
     const QString original = QString::fromUtf8(test::readFile(path));
     const auto window = test::startedMainWindow();
-    DocumentFiles *files = window->fileCommands()->documents();
 
     QList<double> bareOpens, bareReads, opens, reads;
     DocumentWindow *document = nullptr;
@@ -65,9 +58,9 @@ int main(int argc, char **argv)
 
         QElapsedTimer timer;
         timer.start();
-        document = files->loadDocumentFile(path);
+        document = openEditable(*window, path);
         const double ms = timer.nsecsElapsed() / 1e6;
-        if (!document || document->htmlEditor()->isBusy() || document->htmlEditor()->loadFailed()) {
+        if (!document) {
             open.failed(QStringLiteral("the page did not become editable"));
             return report.exitCode();
         }

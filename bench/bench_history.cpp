@@ -8,10 +8,8 @@
 #include "BenchReport.h"
 #include "BenchPage.h"
 #include "BenchTools.h"
-#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
@@ -150,18 +148,16 @@ void collectGarbage(QWebEnginePage *page, quint32 world)
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
     // Garbage collection on request, with the engine's memory printed each time. One switch for
     // the script engine, whose own switches are apart by white space: a tab, since the web
     // engine splits its switches at spaces.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --js-flags=--expose-gc\t--trace-gc-verbose");
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const Figure history =
         report.budget(QStringLiteral("undo history after 1,000 keystrokes in a 400 KB <pre> (MB)"), 2);
-    const int keys = qEnvironmentVariableIntValue("BENCH_KEYS") > 0 ? qEnvironmentVariableIntValue("BENCH_KEYS") : 1000;
+    const int keys = setting("BENCH_KEYS", 1000);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("text.html"));
@@ -178,8 +174,8 @@ int main(int argc, char **argv)
     }
     const auto window = test::startedMainWindow();
     log.restoreStdout();
-    DocumentWindow *document = window->fileCommands()->documents()->loadDocumentFile(path);
-    if (!document || document->htmlEditor()->isBusy()) {
+    DocumentWindow *document = openEditable(*window, path);
+    if (!document) {
         history.failed(QStringLiteral("the page did not open"));
         return report.exitCode();
     }

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
@@ -32,17 +31,14 @@ constexpr int boundMs = 150000;
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const Figure open = report.ratio(QStringLiteral("open 50 MB page until editable (ms)"));
     const Figure inTime = report.check(QStringLiteral("a 50 MB page is editable when its open returns"));
 
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 50 * 1024 * 1024;
-    QTemporaryDir dir;
-    const QString path = writeArticle(dir.path(), QStringLiteral("large.html"), size);
+    const int size = setting("BENCH_BYTES", 50 * 1024 * 1024);
+    const ArticleFile article(size, QStringLiteral("large.html"));
+    const QString &path = article.path;
 
     double bareMs = 0;
     {

@@ -6,10 +6,8 @@
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
-#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
@@ -53,10 +51,8 @@ int runOurs(const QString &folder)
     // The untitled page every start opens is not one of the ten.
     if (DocumentWindow *untitled = window->activeDocument())
         untitled->close();
-    DocumentFiles *files = window->fileCommands()->documents();
     for (int i = 0; i < documents; ++i) {
-        DocumentWindow *document = files->loadDocumentFile(pagePath(folder, i));
-        if (!document || document->htmlEditor()->isBusy())
+        if (!openEditable(*window, pagePath(folder, i)))
             return 1;
     }
     settle();
@@ -104,9 +100,7 @@ Measured measure(const QString &mode, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (mode == QLatin1String("--ours"))
@@ -116,7 +110,7 @@ int main(int argc, char **argv)
 
     Report report;
     const Figure memory = report.ratio(QStringLiteral("ten open 1 MB documents, memory with renderers (MB)"), 1.3);
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 2;
+    const int runs = setting("BENCH_RUNS", 2);
     QTemporaryDir dir;
     for (int i = 0; i < documents; ++i)
         writeArticle(dir.path(), QFileInfo(pagePath(dir.path(), i)).fileName(), pageBytes, i);

@@ -2,6 +2,7 @@
 // work for the same selection: the editing layer computing the state it pushes.
 #include "BenchPage.h"
 #include "BenchReport.h"
+#include "BenchTools.h"
 #include "app/MainWindow.h"
 #include "commands/StateSync.h"
 #include "components/HtmlEditor.h"
@@ -16,14 +17,11 @@ using tesmyr::bench::median;
 
 int main(int argc, char **argv)
 {
-    tesmyr::test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    tesmyr::test::isolateSettings();
+    tesmyr::bench::BenchApplication app(argc, argv);
     tesmyr::bench::Report report;
     const tesmyr::bench::Figure refresh =
         report.budget(QStringLiteral("one full toolbar refresh, 5 MB page (ms)"), 2);
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 5 * 1024 * 1024;
+    const int size = tesmyr::bench::setting("BENCH_BYTES", 5 * 1024 * 1024);
     tesmyr::MainWindow window;
     window.resize(1200, 900);
     window.load();

@@ -2,6 +2,7 @@
 // the same file with the all-or-nothing write every save ends in, in the same run.
 #include "BenchPage.h"
 #include "BenchReport.h"
+#include "BenchTools.h"
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/EditCommand.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace tesmyr;
@@ -46,21 +46,18 @@ double plainWriteMs(const QString &path, const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const Figure unchanged = report.ratio(QStringLiteral("save 5 MB page unchanged (ms)"), 1.5);
     const Figure edited = report.ratio(QStringLiteral("save 5 MB page after one edit (ms)"), 1.5);
     const Figure bytesKept = report.check(QStringLiteral("save keeps every byte the edit did not change"));
 
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 5 * 1024 * 1024;
-    QTemporaryDir dir;
-    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
+    const int runs = setting("BENCH_RUNS", 3);
+    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const ArticleFile article(size);
+    const QString &path = article.path;
     const QByteArray original = test::readFile(path);
-    const QString other = dir.filePath(QStringLiteral("copy.html"));
+    const QString other = article.folder.filePath(QStringLiteral("copy.html"));
 
     const auto window = test::startedMainWindow();
     DocumentFiles *files = window->fileCommands()->documents();
@@ -71,8 +68,8 @@ int main(int argc, char **argv)
         AtomicFile::write(path, original);
         QElapsedTimer timer;
         timer.start();
-        DocumentWindow *document = files->loadDocumentFile(path);
-        if (!document || document->htmlEditor()->isBusy()) {
+        DocumentWindow *document = openEditable(*window, path);
+        if (!document) {
             unchanged.failed(QStringLiteral("the page did not open"));
             edited.failed(QStringLiteral("the page did not open"));
             return report.exitCode();

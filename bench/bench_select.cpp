@@ -5,12 +5,10 @@
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
-#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "commands/CommandSet.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
@@ -18,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -97,19 +94,11 @@ private:
     QStringList m_failures;
 };
 
-DocumentWindow *open(MainWindow &window, const QString &path)
-{
-    DocumentWindow *document = window.fileCommands()->documents()->loadDocumentFile(path);
-    return document && !document->htmlEditor()->isBusy() ? document : nullptr;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const Figure selectAll = report.budget(QStringLiteral("Select All and the toolbar refresh, 5 MB page (ms)"), 100);
     const Figure mixed = report.check(QStringLiteral("Select All shows Bold mixed over bold and plain text"));
@@ -119,12 +108,11 @@ int main(int argc, char **argv)
     const Figure redo = report.ratio(QStringLiteral("redo of Bold over Select All, against wrapping (ms)"));
     const Figure exact = report.check(QStringLiteral("Bold over Select All finishes, undoes and redoes exactly"));
 
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 5 * 1024 * 1024;
-    QTemporaryDir dir;
-    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
-    const QString boldPath = dir.filePath(QStringLiteral("bold.html"));
+    const int runs = setting("BENCH_RUNS", 3);
+    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const ArticleFile article(size);
+    const QString &path = article.path;
+    const QString boldPath = article.folder.filePath(QStringLiteral("bold.html"));
     QFile boldFile(boldPath);
     if (!boldFile.open(QIODevice::WriteOnly) || boldFile.write(boldArticlePage(size).toUtf8()) < 0)
         return 1;
@@ -133,7 +121,7 @@ int main(int argc, char **argv)
 
     // The whole page bold but for its last paragraph: a state worked out from only the first
     // part of a long selection would show Bold on.
-    if (DocumentWindow *document = open(*window, boldPath)) {
+    if (DocumentWindow *document = openEditable(*window, boldPath)) {
         CommandTimer command(window.get(), document->htmlEditor());
         document->htmlEditor()->selectText(0, 0);
         const bool refreshed = command.run(QStringLiteral("mnuSelectAll"), false) >= 0;
@@ -148,7 +136,7 @@ int main(int argc, char **argv)
         mixedAtEnd.failed(QStringLiteral("the page did not open"));
     }
 
-    DocumentWindow *document = open(*window, path);
+    DocumentWindow *document = openEditable(*window, path);
     const auto failFrom = [&](std::initializer_list<const Figure *> figures, const QString &reason) {
         for (const Figure *figure : figures)
             figure->failed(reason);

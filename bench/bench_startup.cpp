@@ -77,9 +77,7 @@ double startMs(const QString &mode)
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("--ours"))
         return runOurs();
@@ -88,7 +86,7 @@ int main(int argc, char **argv)
 
     Report report;
     const Figure startup = report.ratio(QStringLiteral("start-up to a first document ready for typing (ms)"), 1.5);
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+    const int runs = setting("BENCH_RUNS", 5);
     QList<double> ours, bare;
     for (int i = 0; i < runs; ++i) {
         // Alternating, so a busy spell of the machine falls on both alike.

@@ -5,17 +5,14 @@
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
-#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -37,20 +34,17 @@ void pause() { QTest::qWait(40); }
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const QString what = QStringLiteral("keystroke in the middle of a 5 MB page to toolbars refreshed");
     const Figure middle = report.budget(what + QStringLiteral(", median (ms)"), 16);
     const Figure slow = report.budget(what + QStringLiteral(", 95th percentile (ms)"), 33);
 
     const int rounds = 3;
-    const int keys = qEnvironmentVariableIntValue("BENCH_KEYS") > 0 ? qEnvironmentVariableIntValue("BENCH_KEYS") : 10;
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 5 * 1024 * 1024;
-    QTemporaryDir dir;
-    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
+    const int keys = setting("BENCH_KEYS", 10);
+    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const ArticleFile article(size);
+    const QString &path = article.path;
     const int paragraph = articleParagraphs(QString::fromUtf8(test::readFile(path))) / 2;
     const auto failed = [&](const QString &reason) {
         middle.failed(reason);
@@ -59,8 +53,8 @@ int main(int argc, char **argv)
     };
 
     const auto window = test::startedMainWindow();
-    DocumentWindow *document = window->fileCommands()->documents()->loadDocumentFile(path);
-    if (!document || document->htmlEditor()->isBusy())
+    DocumentWindow *document = openEditable(*window, path);
+    if (!document)
         return failed(QStringLiteral("the page did not open"));
     HtmlEditor *editor = document->htmlEditor();
     // The caret as a user would put it there: find the words, then the right arrow.

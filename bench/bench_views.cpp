@@ -4,11 +4,9 @@
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
-#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "documents/ViewMode.h"
 #include "documents/ViewSwitcher.h"
@@ -20,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <cstdio>
 
@@ -55,22 +52,19 @@ double plainReadAndLoadMs(const QString &path)
 
 int main(int argc, char **argv)
 {
-    test::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    test::isolateSettings();
+    BenchApplication app(argc, argv);
     Report report;
     const Figure roundTrip = report.ratio(QStringLiteral("visual -> HTML -> visual, 5 MB page (ms)"), 1.5);
     const Figure textKept = report.check(QStringLiteral("the HTML view shows the file's own text"));
 
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
-    const int size = qEnvironmentVariableIntValue("BENCH_BYTES") > 0 ? qEnvironmentVariableIntValue("BENCH_BYTES")
-                                                                      : 5 * 1024 * 1024;
-    QTemporaryDir dir;
-    const QString path = writeArticle(dir.path(), QStringLiteral("article.html"), size);
+    const int runs = setting("BENCH_RUNS", 3);
+    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const ArticleFile article(size);
+    const QString &path = article.path;
     const QString original = QString::fromUtf8(test::readFile(path));
     const auto window = test::startedMainWindow();
-    DocumentWindow *document = window->fileCommands()->documents()->loadDocumentFile(path);
-    if (!document || document->htmlEditor()->isBusy()) {
+    DocumentWindow *document = openEditable(*window, path);
+    if (!document) {
         roundTrip.failed(QStringLiteral("the page did not open"));
         return report.exitCode();
     }

@@ -129,7 +129,7 @@ def rows_of(program, figures, ended, state):
             ratio_text = ("%.2f" % ratio if figure["kind"] == "ratio" else shown(ratio)) if ratio is not None else "-"
             rows.append([name, ">" + shown(ours), shown(baseline), ">" + ratio_text, target])
             notes.append("%s: did not finish; ours is the time waited" % name)
-            verdict = "missed"
+            verdict = "missed" if number(figure["target"]) is not None else "UNFINISHED"
         elif result[0] == "check":
             rows.append([name, result[1], "-", "-", target])
             if result[1] != "ok":
