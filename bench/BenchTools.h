@@ -31,6 +31,8 @@ public:
 // The positive whole number the environment variable `name` holds, else `fallback`: shorter
 // trial runs set BENCH_RUNS, BENCH_BYTES or BENCH_KEYS.
 int setting(const char *name, int fallback);
+// The size of the generated article page: 5 MB unless a trial run sets BENCH_BYTES.
+inline int articleBytes() { return setting("BENCH_BYTES", 5 * 1024 * 1024); }
 
 // Opens the file as the Open command does; null unless its page is editable when that returns.
 DocumentWindow *openEditable(MainWindow &window, const QString &path);

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     const Figure wholePage = report.ratio(QStringLiteral("select the whole 5 MB page, against a caret (ms)"));
 
     const int runs = setting("BENCH_RUNS", 3);
-    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
     const QString original = QString::fromUtf8(test::readFile(path));

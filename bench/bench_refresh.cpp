@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     tesmyr::bench::Report report;
     const tesmyr::bench::Figure refresh =
         report.budget(QStringLiteral("one full toolbar refresh, 5 MB page (ms)"), 2);
-    const int size = tesmyr::bench::setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const int size = tesmyr::bench::articleBytes();
     tesmyr::MainWindow window;
     window.resize(1200, 900);
     window.load();

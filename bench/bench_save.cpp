@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     const Figure bytesKept = report.check(QStringLiteral("save keeps every byte the edit did not change"));
 
     const int runs = setting("BENCH_RUNS", 3);
-    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
     const QByteArray original = test::readFile(path);

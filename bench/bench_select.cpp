@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     const Figure exact = report.check(QStringLiteral("Bold over Select All finishes, undoes and redoes exactly"));
 
     const int runs = setting("BENCH_RUNS", 3);
-    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
     const QString boldPath = article.folder.filePath(QStringLiteral("bold.html"));

@@ -42,7 +42,7 @@ int main(int argc, char **argv)
 
     const int rounds = 3;
     const int keys = setting("BENCH_KEYS", 10);
-    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
     const int paragraph = articleParagraphs(QString::fromUtf8(test::readFile(path))) / 2;

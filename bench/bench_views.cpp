@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     const Figure textKept = report.check(QStringLiteral("the HTML view shows the file's own text"));
 
     const int runs = setting("BENCH_RUNS", 3);
-    const int size = setting("BENCH_BYTES", 5 * 1024 * 1024);
+    const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
     const QString original = QString::fromUtf8(test::readFile(path));
