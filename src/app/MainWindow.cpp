@@ -60,22 +60,6 @@ namespace tesmyr {
 
 namespace {
 
-// The edit line of a formatting box. Leaving a box makes it choose the entry its text names,
-// and that text is mostly the page's own, shown by the state sync: leaving without having
-// typed chooses nothing, so passing through with the keyboard does not change the page.
-class FormattingBoxLine : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        const QSignalBlocker quiet(isModified() ? nullptr : this);
-        QLineEdit::focusOutEvent(event);
-    }
-};
-
 const QStringList &filterPatterns()
 {
     static const QStringList patterns = {
@@ -191,7 +175,6 @@ void MainWindow::buildStyleCombos()
         combo->setFixedWidth(Twips::toPixelsX(spec.widthTwips, this));
         // Editable, so a value that is not in the list (a font the page names) can be shown.
         combo->setEditable(true);
-        combo->setLineEdit(new FormattingBoxLine(combo));
         combo->setInsertPolicy(QComboBox::NoInsert);
         layout->addWidget(combo);
         if (combo->objectName() == QLatin1String("StyleCombo"))
