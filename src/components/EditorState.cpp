@@ -69,6 +69,7 @@ EditorState EditorState::fromJson(const QJsonObject &json)
                               QPoint(marker.value(key("x")).toInt(), marker.value(key("y")).toInt())});
     }
     state.canUndo = json.value(key("canUndo")).toBool();
+    state.historyBytes = json.value(key("historyBytes")).toInteger();
     state.pristine = json.value(key("pristine")).toBool(true);
     state.canRedo = json.value(key("canRedo")).toBool();
     return state;

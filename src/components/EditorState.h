@@ -69,6 +69,9 @@ struct EditorState
     QList<QRect> cellRects;
     QList<DetailMarker> details;
     bool canUndo = false;
+    // About what the undo history holds besides the page itself, in bytes; the history forgets
+    // its oldest steps to stay within a limit.
+    qint64 historyBytes = 0;
     bool canRedo = false;
     // Undone back to where the page's markup was last taken (see HtmlEditor::markupTaken).
     bool pristine = true;

@@ -508,6 +508,62 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Redo), int(C::Disabled));
     }
 
+    // Typing into a long text keeps what the keys changed, not copies of the text: a copy per
+    // step would hold about the text's length with every word.
+    void typingIntoLongTextKeepsSmallExactHistory()
+    {
+        QString text;
+        for (int line = 0; text.size() < 100 * 1024; ++line)
+            text += QStringLiteral("line %1: the quick brown fox jumps over the lazy dog\n").arg(line);
+        load(pageHtml(QStringLiteral("<pre>") + text + QStringLiteral("</pre>")));
+        const QString before = m_editor->documentHtml();
+        QVERIFY(m_editor->selectText(text.size() / 2, text.size() / 2));
+        m_editor->view()->setFocus();
+        const QString typed = QStringLiteral("some words typed here and there ").repeated(4);
+        QTest::keyClicks(m_editor->view()->focusProxy(), typed);
+        QTRY_VERIFY_WITH_TIMEOUT(m_editor->documentHtml().contains(typed), 30000);
+        const QString after = m_editor->documentHtml();
+        QTRY_VERIFY(m_editor->state().canUndo);
+        QVERIFY2(m_editor->state().historyBytes < 64 * 1024,
+                 qPrintable(QString::number(m_editor->state().historyBytes)));
+
+        int undos = 0;
+        while (m_editor->queryStatus(C::Undo) == int(C::Enabled) && undos < 1000) {
+            m_editor->execCommand(C::Undo);
+            ++undos;
+        }
+        QVERIFY(undos > 1);
+        QCOMPARE(m_editor->documentHtml(), before);
+        for (int i = 0; i < undos; ++i)
+            m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->documentHtml(), after);
+    }
+
+    // Past its limit the history forgets its oldest steps, and the page can then no longer be
+    // undone back to its loaded markup: it stays changed.
+    void historyForgetsItsOldestStepsPastItsLimit()
+    {
+        load(pageHtml(QStringLiteral("<p id=\"a\">text</p>")));
+        const ElementHandle p = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("a")));
+        // Every value replaces one of 2 M characters, which the step that replaced it keeps.
+        const int values = 24;
+        for (int i = 0; i < values; ++i)
+            QVERIFY(m_editor->setElementAttribute(p, QStringLiteral("title"),
+                                                  QString(2 * 1024 * 1024, QChar(u'a' + i))));
+        QTRY_VERIFY(m_editor->state().historyBytes > 0);
+        QVERIFY2(m_editor->state().historyBytes <= 64 * 1024 * 1024,
+                 qPrintable(QString::number(m_editor->state().historyBytes)));
+        int undos = 0;
+        while (m_editor->queryStatus(C::Undo) == int(C::Enabled) && undos < values) {
+            m_editor->execCommand(C::Undo);
+            ++undos;
+        }
+        QVERIFY2(undos > 1 && undos < values, qPrintable(QString::number(undos)));
+        const QString title = m_editor->elementAttribute(p, QStringLiteral("title")).toString();
+        QCOMPARE(title, QString(2 * 1024 * 1024, QChar(u'a' + values - 1 - undos)));
+        QVERIFY(!m_editor->state().pristine);
+    }
+
     void detailsShowCommentsAndBreaksWithoutTouchingTheMarkup()
     {
         const QString html =

@@ -72,23 +72,26 @@ const editor = {
 
     undo() {
         const step = this.history.undo();
-        if (step) this.afterHistory(step);
+        if (step) this.afterHistory(step, true);
         return step;
     },
 
     redo() {
         const step = this.history.redo();
-        if (step) this.afterHistory(step);
+        if (step) this.afterHistory(step, false);
         return step;
     },
 
-    afterHistory(step) {
+    // The caret goes where the step's last change was: after the text it put back or in.
+    afterHistory(step, undone) {
         this.controls = this.controls.filter((el) => document.contains(el));
         const last = step[step.length - 1];
         const node = last && last.target;
         if (node && document.body && document.body.contains(node)) {
             const sel = document.getSelection();
-            if (node.nodeType === Node.TEXT_NODE)
+            if (last.type === 'characterData')
+                sel.collapse(node, Math.min(node.length, last.start + (undone ? last.removed : last.inserted).length));
+            else if (node.nodeType === Node.TEXT_NODE)
                 sel.collapse(node, node.length);
             else
                 sel.collapse(node, node.childNodes.length);
@@ -114,6 +117,7 @@ const editor = {
             blockFormat: '', controlRects: [], canUndo: ctx.canUndo, canRedo: ctx.canRedo,
             pristine: this.history.changes.pristine(this.history),
             version: this.history.version, elements: this.history.elements.version,
+            historyBytes: this.history.bytes,
             blockFormatNames: BLOCK_FORMATS.map(([n]) => n),
             details: this.options.showDetails ? detailMarkers() : [] };
         if (ctx.control)

@@ -2,7 +2,30 @@
 // covered in order: typing, commands, pastes and attribute writes from outside alike.
 // Undo plays the records of a step backwards; redo plays them forwards again.
 
-function copyRecord(r) {
+// Text changes are kept as edits: where the text changed, what was there and what came in.
+// A whole copy of the node's old text per keystroke would make typing into a long text cost
+// the length of that text in memory with every key.
+function textEdit(target, before, after) {
+    const shorter = Math.min(before.length, after.length);
+    let start = 0;
+    while (start < shorter && before.charCodeAt(start) === after.charCodeAt(start))
+        ++start;
+    let end = 0;
+    while (end < shorter - start &&
+           before.charCodeAt(before.length - 1 - end) === after.charCodeAt(after.length - 1 - end))
+        ++end;
+    return {
+        type: 'characterData', target, start,
+        removed: before.slice(start, before.length - end),
+        inserted: after.slice(start, after.length - end),
+    };
+}
+
+// A record as kept: the mutation record's own fields, with text changes as edits. `after` is
+// the target's text once this change was made.
+function copyRecord(r, after) {
+    if (r.type === 'characterData')
+        return textEdit(r.target, r.oldValue === null ? '' : r.oldValue, after);
     return {
         type: r.type,
         target: r.target,
@@ -15,6 +38,36 @@ function copyRecord(r) {
         previousSibling: r.previousSibling,
         nextSibling: r.nextSibling,
     };
+}
+
+// About what a kept record holds alive beyond the page itself, in bytes: the texts it keeps
+// and the nodes it took out of the page.
+function recordBytes(r) {
+    const base = 64;
+    switch (r.type) {
+    case 'characterData':
+        return base + 2 * (r.removed.length + r.inserted.length);
+    case 'attributes':
+        return base + 2 * (r.oldValue ? r.oldValue.length : 0);
+    default: {
+        let bytes = base;
+        for (const node of r.removedNodes)
+            bytes += 128 + 2 * (node.textContent ? node.textContent.length : 0);
+        return bytes;
+    }
+    }
+}
+
+// Adds a record to a list of them; text typed on at the end of the text just typed joins that
+// edit, so a word typed key by key is one edit.
+function appendRecord(list, r) {
+    const last = list[list.length - 1];
+    if (r.type === 'characterData' && last && last.type === 'characterData' && last.target === r.target &&
+        r.removed === '' && r.start === last.start + last.inserted.length) {
+        last.inserted += r.inserted;
+        return;
+    }
+    list.push(r);
 }
 
 function insertNodes(parent, nodes, previous, next) {
@@ -52,8 +105,7 @@ function writeAttribute(record, value) {
 function revertRecord(r) {
     switch (r.type) {
     case 'characterData':
-        r.newValue = r.target.data;
-        r.target.data = r.oldValue;
+        r.target.replaceData(r.start, r.inserted.length, r.removed);
         break;
     case 'attributes':
         r.newValue = readAttribute(r);
@@ -71,7 +123,7 @@ function revertRecord(r) {
 function replayRecord(r) {
     switch (r.type) {
     case 'characterData':
-        r.target.data = r.newValue;
+        r.target.replaceData(r.start, r.removed.length, r.inserted);
         break;
     case 'attributes':
         writeAttribute(r, r.newValue);
@@ -397,6 +449,10 @@ ElementWatch.limit = 5000;
 
 class EditHistory {
     static get longestTypingStepMs() { return 3000; }
+    // The history forgets its oldest steps past either limit; what a step holds is estimated
+    // (recordBytes), and the newest step is kept whatever it holds.
+    static get mostSteps() { return 1000; }
+    static get mostBytes() { return 64 * 1024 * 1024; }
 
     constructor() {
         this.stepStart = 0;
@@ -404,6 +460,10 @@ class EditHistory {
         this.undoStack = [];
         this.redoStack = [];
         this.pending = [];
+        // Records below this index of `pending` are not joined by later ones (see mark).
+        this.sealed = 0;
+        // What the undo and redo steps hold, as recordBytes estimates it.
+        this.bytes = 0;
         this.lastKind = '';
         this.lastTime = 0;
         // One more for every change of the content: a new step, more typing, an undo, a redo.
@@ -422,8 +482,26 @@ class EditHistory {
     }
 
     collect(records) {
-        for (const r of records) {
-            this.pending.push(copyRecord(r));
+        if (!records.length)
+            return;
+        // A text change's result is the next change's old text, or for the last change of a
+        // node in this batch its text now.
+        const after = new Array(records.length);
+        const later = new Map();
+        for (let i = records.length - 1; i >= 0; --i) {
+            const r = records[i];
+            if (r.type !== 'characterData')
+                continue;
+            after[i] = later.has(r.target) ? later.get(r.target) : r.target.data;
+            later.set(r.target, r.oldValue === null ? '' : r.oldValue);
+        }
+        for (let i = 0; i < records.length; ++i) {
+            const r = records[i];
+            const kept = copyRecord(r, after[i]);
+            if (this.pending.length > this.sealed)
+                appendRecord(this.pending, kept);
+            else
+                this.pending.push(kept);
             this.changes.note(r);
             this.elements.note(r);
         }
@@ -435,20 +513,29 @@ class EditHistory {
     // back all at once. `typed` is the text the typing put in.
     commit(kind, typed) {
         this.collect(this.observer.takeRecords());
+        this.sealed = 0;
         if (!this.pending.length)
             return false;
         const now = Date.now();
         const top = this.undoStack[this.undoStack.length - 1];
         const newWord = /\s$/.test(this.lastTyped) && typeof typed === 'string' && /^\S/.test(typed);
+        let bytes = 0;
+        for (const r of this.pending)
+            bytes += recordBytes(r);
         if (kind === 'typing' && this.lastKind === 'typing' && top && now - this.lastTime < 1000 &&
             now - this.stepStart < EditHistory.longestTypingStepMs && !newWord) {
-            top.push(...this.pending);
+            for (const r of this.pending)
+                appendRecord(top, r);
+            top.bytes += bytes;
         } else {
+            this.pending.bytes = bytes;
             this.undoStack.push(this.pending);
             this.stepStart = now;
         }
+        this.bytes += bytes;
         this.pending = [];
-        this.redoStack = [];
+        this.dropRedo();
+        this.trim();
         this.lastKind = kind || 'command';
         this.lastTyped = typeof typed === 'string' ? typed : '';
         this.lastTime = now;
@@ -456,9 +543,26 @@ class EditHistory {
         return true;
     }
 
+    dropRedo() {
+        for (const step of this.redoStack)
+            this.bytes -= step.bytes;
+        this.redoStack = [];
+    }
+
+    // Forgets the oldest steps past the limits. The page can then no longer be undone back
+    // to where its markup was taken.
+    trim() {
+        while (this.undoStack.length > 1 &&
+               (this.undoStack.length > EditHistory.mostSteps || this.bytes > EditHistory.mostBytes)) {
+            this.bytes -= this.undoStack.shift().bytes;
+            this.changes.baseDepth--;
+        }
+    }
+
     // Where the changes stand now, for dropSince.
     mark() {
         this.collect(this.observer.takeRecords());
+        this.sealed = this.pending.length;
         return this.pending.length;
     }
 
@@ -511,5 +615,7 @@ class EditHistory {
         this.undoStack = [];
         this.redoStack = [];
         this.pending = [];
+        this.sealed = 0;
+        this.bytes = 0;
     }
 }
