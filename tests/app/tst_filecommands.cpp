@@ -735,6 +735,54 @@ private slots:
         QVERIFY(registry()->document(2)->isModified());
     }
 
+    // The page's folder removed while it is open: the save says why, creates nothing, and the
+    // work stays in the editor for a save elsewhere.
+    void folderRemovedWhileOpen()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath("site"));
+        writeAll(path("site/page.html"), "<html><body><p>Old</p></body></html>");
+        start();
+        DocumentWindow *window = open("site/page.html");
+        QVERIFY(window->htmlEditor()->pasteHtml("<b>new</b>"));
+        QVERIFY(QDir(path("site")).removeRecursively());
+        const QString message = answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); });
+        QVERIFY2(message.startsWith(Settings::applicationTitle() + "|Could not save \"" + path("site/page.html") + "\"."),
+                 qPrintable(message));
+        QVERIFY(!QFileInfo::exists(path("site")));
+        QVERIFY(registry()->document(2)->isModified());
+        m_answers << path("elsewhere.html");
+        QVERIFY(files()->documents()->saveDocument(true));
+        QVERIFY(readFile(path("elsewhere.html")).contains("<b>new</b>"));
+    }
+
+    // The page's process killed just as a save asks it for the page: the save ends at once
+    // without harming the file, and the work comes back in the editor and saves afterwards.
+    void pageProcessKilledDuringASave()
+    {
+        const QByteArray original = "<html><head><title>T</title></head><body><p>Kept</p></body></html>";
+        writeAll(path("page.html"), original);
+        start();
+        RecoveryStore *store = files()->documents()->recoveryStore();
+        DocumentWindow *window = open("page.html");
+        HtmlEditor *editor = window->htmlEditor();
+        QVERIFY(editor->pasteHtml("<p>typed before</p>"));
+        QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
+        auto *view = qobject_cast<QWebEngineView *>(editor->view());
+        const qint64 pid = view ? view->page()->renderProcessPid() : 0;
+        QVERIFY(pid > 0);
+        const QStringList messages = answerMessages([&] {
+            ::kill(pid_t(pid), SIGKILL);
+            const bool saved = files()->documents()->saveDocument(false);
+            const QByteArray now = readFile(path("page.html"));
+            QVERIFY2(now == original || (saved && now.contains("typed before")), now.constData());
+        }, QMessageBox::Ok, 3000);
+        QVERIFY2(messages.join('\n').contains("stopped working"), qPrintable(messages.join('\n')));
+        QVERIFY(editor->waitUntilReady());
+        QVERIFY(bodyOf(editor->documentHtml()).contains("typed before"));
+        QVERIFY(files()->documents()->saveDocument(false));
+        QVERIFY(readFile(path("page.html")).contains("typed before"));
+    }
+
     void saveAsThenSave()
     {
         writeAll(path("first.html"),

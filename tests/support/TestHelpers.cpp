@@ -37,16 +37,21 @@ QString bodyOf(const QString &html)
     return body.match(html).captured(1);
 }
 
-QString answerMessage(const std::function<void()> &action, QMessageBox::StandardButton button, int waitMs)
+namespace {
+
+// Answers the message boxes that open while `action` runs and up to `waitMs` after it: the
+// first one only, or every one when `all`.
+QStringList answerBoxes(const std::function<void()> &action, QMessageBox::StandardButton button, int waitMs,
+                        bool all)
 {
-    QString text;
+    QStringList texts;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !text.isEmpty())
+        if (!box || (!all && !texts.isEmpty()))
             return;
-        text = box->windowTitle() + QLatin1Char('|') + box->text();
+        texts << box->windowTitle() + QLatin1Char('|') + box->text();
         if (QAbstractButton *answer = box->button(button))
             answer->click();
         else
@@ -55,9 +60,21 @@ QString answerMessage(const std::function<void()> &action, QMessageBox::Standard
     timer.start();
     action();
     QDeadlineTimer deadline(waitMs);
-    while (text.isEmpty() && !deadline.hasExpired())
+    while ((all || texts.isEmpty()) && !deadline.hasExpired())
         QTest::qWait(20);
-    return text;
+    return texts;
+}
+
+} // namespace
+
+QString answerMessage(const std::function<void()> &action, QMessageBox::StandardButton button, int waitMs)
+{
+    return answerBoxes(action, button, waitMs, false).value(0);
+}
+
+QStringList answerMessages(const std::function<void()> &action, QMessageBox::StandardButton button, int waitMs)
+{
+    return answerBoxes(action, button, waitMs, true);
 }
 
 tesmyr::HtmlEditor *newShownEditor()

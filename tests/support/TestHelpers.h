@@ -29,6 +29,9 @@ QString bodyOf(const QString &html);
 // box that opens later.
 QString answerMessage(const std::function<void()> &action,
                       QMessageBox::StandardButton button = QMessageBox::Ok, int waitMs = 0);
+// The same for every box that opens meanwhile and within `waitMs` after, in their order.
+QStringList answerMessages(const std::function<void()> &action,
+                           QMessageBox::StandardButton button = QMessageBox::Ok, int waitMs = 0);
 
 // A visual editor shown on screen (800 x 600), ready for pages; null if it never showed.
 tesmyr::HtmlEditor *newShownEditor();
