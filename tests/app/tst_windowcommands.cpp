@@ -96,7 +96,12 @@ private slots:
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr").clear();
     }
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        for (BrowserWindow *browser : browsers())
+            browser->close();
+        m_window.reset();
+    }
 
     void tileRects_data()
     {
@@ -265,7 +270,7 @@ private slots:
             w->views()->choose(ViewMode::Html);
             DocumentWindow *window = m_window->registry()->window(2);
             QTRY_VERIFY(window->sourceEditor()->isVisible());
-            window->sourceEditor()->setText(window->sourceEditor()->text().replace("words", "source words"));
+            window->sourceEditor()->setText(window->sourceEditor()->text().replace("unsaved words", "unsaved source words"));
         }
 
         w->toolbarButton("Toolbar2", "View")->trigger();

@@ -3,6 +3,7 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "core/Settings.h"
+#include "documents/Document.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "documents/RecoveryStore.h"
@@ -267,18 +268,11 @@ private slots:
             program.waitForFinished(10000);
         });
 
-        // The program's first page takes the keyboard once its window has it.
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
-                      QStringLiteral("Tesmyr")});
-        QVERIFY(search.waitForFinished(60000));
-        const QString windowId = QString::fromLatin1(search.readAllStandardOutput()).split('\n').value(0).trimmed();
-        QVERIFY2(!windowId.isEmpty(), search.readAllStandardError().constData());
-        QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}) == 0);
-        // Time for the page to be ready.
+        // A click in the first page, once it had time to be ready, gives it the keyboard.
+        const QString window = RealInput::windowOf(program.processId(), QStringLiteral("Tesmyr"));
+        QVERIFY2(!window.isEmpty(), "the program's window did not show");
         QTest::qWait(4000);
+        QVERIFY(RealInput::clickInWindow(window, QPoint(400, 300)));
         QVERIFY(RealInput::type(QStringLiteral("Typed before the kill")));
 
         // Killed once the copy of the typed text is on disk.
