@@ -13,6 +13,8 @@
 #include "documents/Document.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
+#include "documents/ViewSwitcher.h"
+#include "components/HtmlEditor.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -36,6 +38,7 @@ ShellCommands::ShellCommands(MainWindow *window) : QObject(window), m_window(win
     window->commands()->setHandler(QStringLiteral("mnuToolsOptions"), [this] { showOptions(); });
     window->commands()->setHandler(QStringLiteral("mnuViewOptions"), [this] { showOptions(); });
     window->commands()->setHandler(QStringLiteral("mnuViewWebBrowser"), [this] { openWebBrowser(); });
+    window->commands()->setHandler(QStringLiteral("View"), [this] { viewInBrowser(); });
     if (QMenu *menu = window->mainMenu()->menu(QStringLiteral("mnuWindow")))
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
 }
@@ -78,14 +81,41 @@ void ShellCommands::fillWindowList(QMenu *menu)
     }
 }
 
+namespace {
+
+// A top-level window of its own, going home and searching where the settings say; the main
+// window closes it when it goes.
+BrowserWindow *newBrowserWindow()
+{
+    auto *browser = new BrowserWindow;
+    browser->setHomeAddress(QUrl::fromUserInput(Setting::HomeAddress.value()));
+    browser->setSearchAddress(QUrl::fromUserInput(Setting::SearchAddress.value()));
+    return browser;
+}
+
+} // namespace
+
 void ShellCommands::openWebBrowser()
 {
-    // A top-level window of its own; the main window closes it when it goes.
-    auto *browser = new BrowserWindow;
-    const QString home = Setting::HomeAddress.value();
-    browser->setHomeAddress(QUrl::fromUserInput(home));
-    browser->setSearchAddress(QUrl::fromUserInput(Setting::SearchAddress.value()));
-    browser->setStartingAddress(home);
+    BrowserWindow *browser = newBrowserWindow();
+    browser->setStartingAddress(Setting::HomeAddress.value());
+    browser->show();
+}
+
+void ShellCommands::viewInBrowser()
+{
+    QPointer<Document> document = m_window->registry()->documentOf(m_window->activeDocument());
+    if (!document || !document->window())
+        return;
+    const QUrl address = document->window()->htmlEditor()->pageAddress();
+    const QString text = document->currentMarkup(ViewSwitcher::busyTimeoutMs);
+    // The wait for the page's text runs the whole program; the document may have gone.
+    if (!document)
+        return;
+    const QString type = document->kind() == DocumentKind::Text ? QStringLiteral("text/plain;charset=UTF-8")
+                                                                 : QStringLiteral("text/html;charset=UTF-8");
+    BrowserWindow *browser = newBrowserWindow();
+    browser->setStartingPage(text.toUtf8(), type, address);
     browser->show();
 }
 

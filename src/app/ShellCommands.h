@@ -19,6 +19,9 @@ public:
     explicit ShellCommands(MainWindow *window);
 
     void openWebBrowser();
+    // Shows the active document as it is now, saved or not, in a browser window of its own,
+    // where the page runs as it will for its visitors.
+    void viewInBrowser();
     void showAbout();
     void showOptions();
     void showHelpContents();

@@ -75,6 +75,15 @@ void BrowserWindow::setStartingAddress(const QString &address)
     m_startingAddress = address;
 }
 
+void BrowserWindow::setStartingPage(const QByteArray &content, const QString &mimeType,
+                                    const QUrl &address)
+{
+    m_startingPage = content;
+    m_startingPageType = mimeType;
+    m_startingPageAddress = address;
+    m_hasStartingPage = true;
+}
+
 QUrl BrowserWindow::homeAddress() const
 {
     return m_homeAddress;
@@ -144,6 +153,14 @@ void BrowserWindow::load()
     m_loaded = true;
     layoutControls();
     placeAddressBox();
+    if (m_hasStartingPage) {
+        m_address->setEditText(m_startingPageAddress.toString());
+        m_timer->start();
+        m_view->setContent(m_startingPage, m_startingPageType, m_startingPageAddress);
+        // The text lives on in the view's history; the window need not keep a copy.
+        m_startingPage.clear();
+        return;
+    }
     if (m_startingAddress.isEmpty()) {
         m_address->setEditText(QString());
         return;

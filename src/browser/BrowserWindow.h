@@ -33,6 +33,11 @@ public:
     QString startingAddress() const;
     void setStartingAddress(const QString &address);
 
+    // Content given as data (a page's text, of the MIME type `mimeType`), shown on the first
+    // show instead of the starting address, as if it had been loaded from `address`: its
+    // relative addresses resolve against that.
+    void setStartingPage(const QByteArray &content, const QString &mimeType, const QUrl &address);
+
     // Where the Home and Search buttons go; about:blank until set.
     QUrl homeAddress() const;
     void setHomeAddress(const QUrl &address);
@@ -73,6 +78,10 @@ private:
 
     AddressList m_addresses;
     QString m_startingAddress;
+    QByteArray m_startingPage;
+    QString m_startingPageType;
+    QUrl m_startingPageAddress;
+    bool m_hasStartingPage = false;
     QUrl m_homeAddress;
     QUrl m_searchAddress;
     bool m_loaded = false;

@@ -23,6 +23,10 @@ BrowsingView::BrowsingView(QWidget *parent) : QWidget(parent), m_view(new QWebEn
 }
 
 void BrowsingView::load(const QUrl &url) { m_view->load(url); }
+void BrowsingView::setContent(const QByteArray &content, const QString &mimeType, const QUrl &address)
+{
+    m_view->setContent(content, mimeType, address);
+}
 void BrowsingView::back() { m_view->back(); }
 void BrowsingView::forward() { m_view->forward(); }
 void BrowsingView::reload() { m_view->reload(); }

@@ -16,6 +16,9 @@ public:
     explicit BrowsingView(QWidget *parent = nullptr);
 
     void load(const QUrl &url);
+    // Shows `content` (of the MIME type `mimeType`) as if it had been loaded from `address`:
+    // its relative addresses resolve against it. It is handed over as data, never as script.
+    void setContent(const QByteArray &content, const QString &mimeType, const QUrl &address);
     void back();
     void forward();
     void reload();

@@ -194,11 +194,24 @@ void HtmlEditor::loadPage(const QUrl &url)
     m_page->load(url);
 }
 
+QString HtmlEditor::pagePath() const
+{
+    return m_documentFile.isEmpty() ? QDir::home().filePath(QStringLiteral("untitled.html"))
+                                    : QDir::cleanPath(QDir(m_documentFile).absolutePath());
+}
+
+QUrl HtmlEditor::pageAddress() const
+{
+    // A page that came from the web and was never saved still refers to its site.
+    const bool fromTheWeb = !m_pageUrl.isEmpty() && m_pageUrl.scheme() != QLatin1String(PageStore::scheme());
+    if (m_documentFile.isEmpty() && fromTheWeb)
+        return m_pageUrl;
+    return QUrl::fromLocalFile(pagePath());
+}
+
 void HtmlEditor::setDocumentHtml(const QString &html)
 {
-    const QString file = m_documentFile.isEmpty() ? QDir::home().filePath(QStringLiteral("untitled.html"))
-                                                  : QDir::cleanPath(QDir(m_documentFile).absolutePath());
-    const QUrl url = PageStore::pageUrl(m_host, file);
+    const QUrl url = PageStore::pageUrl(m_host, pagePath());
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;

@@ -58,6 +58,9 @@ public:
     // The file the page belongs to; relative addresses in it resolve against its folder.
     void setDocumentFile(const QString &filePath);
     QString documentFile() const { return m_documentFile; }
+    // Where the page's relative addresses lead from: the page's file, the web address it was
+    // loaded from, or for a page never saved a file in the home folder.
+    QUrl pageAddress() const;
     void loadUrl(const QUrl &url);
     bool isBusy() const { return m_busy; }
     // Which page the editor shows: every page loaded, in any editor, has a number of its own.
@@ -205,6 +208,7 @@ private:
     bool layerReady() const { return m_layer->isLayerReady(); }
     void applyViewOptions();
     void loadPage(const QUrl &url);
+    QString pagePath() const;
     void onContextMenu(int x, int y);
     QVariant runDialogCommand(int code);
 

@@ -3,9 +3,14 @@
 #include "app/MainWindow.h"
 #include "app/ShellCommands.h"
 #include "app/WindowArranger.h"
+#include "components/HtmlEditor.h"
+#include "components/SourceEditor.h"
 #include "documents/DocumentRegistry.h"
+#include "documents/DocumentWindow.h"
+#include "documents/ViewSwitcher.h"
 #include "browser/BrowserWindow.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -13,6 +18,11 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -86,7 +96,12 @@ private slots:
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vostrel Tesmyr", "Vostrel Tesmyr").clear();
     }
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        for (BrowserWindow *browser : browsers())
+            browser->close();
+        m_window.reset();
+    }
 
     void tileRects_data()
     {
@@ -209,6 +224,71 @@ private slots:
         // Closing the main window closes them too.
         w->close();
         QTRY_COMPARE(browsers().size(), 0);
+    }
+
+    // View shows the document as it is now, not as its file was: an edit not yet saved, made in
+    // the visual or in the source view, is in the browser's page. The page's script runs there
+    // (it never does in the editor), and its relative image comes from the document's folder.
+    void viewShowsThePageAsItIsNow_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<bool>("inSourceView");
+        QTest::newRow("saved page, edited") << true << false;
+        QTest::newRow("saved page, edited in the source view") << true << true;
+        QTest::newRow("new page never saved") << false << false;
+    }
+
+    void viewShowsThePageAsItIsNow()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(bool, inSourceView);
+        QTemporaryDir folder;
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(folder.filePath("pic.png")));
+        const QString page = "<html><head><title>On disk</title>"
+                             "<script>window.addEventListener('load', function () {"
+                             " document.title = 'ran ' + document.images[0].naturalWidth; });</script>"
+                             "</head><body><p id=\"words\">saved words</p><img src=\"pic.png\"></body></html>";
+        const QString file = folder.filePath("page.html");
+        QVERIFY(test::writeFile(file, page.toUtf8()));
+
+        MainWindow *w = start(1);
+        HtmlEditor *html = m_window->registry()->window(1)->htmlEditor();
+        if (fromFile) {
+            w->fileCommands()->openFile(file);
+            QTRY_COMPARE(m_window->registry()->count(), 2);
+            html = m_window->registry()->window(2)->htmlEditor();
+        } else {
+            // A page never saved has no folder; its images are given by their whole address.
+            html->setDocumentHtml(QString(page).replace("pic.png", QUrl::fromLocalFile(folder.filePath("pic.png")).toString()));
+        }
+        QVERIFY(html->waitUntilReady());
+        QVERIFY(html->findText("saved", true, true, false));
+        QVERIFY(html->pasteHtml("unsaved"));
+        if (inSourceView) {
+            w->views()->choose(ViewMode::Html);
+            DocumentWindow *window = m_window->registry()->window(2);
+            QTRY_VERIFY(window->sourceEditor()->isVisible());
+            window->sourceEditor()->setText(window->sourceEditor()->text().replace("unsaved words", "unsaved source words"));
+        }
+
+        w->toolbarButton("Toolbar2", "View")->trigger();
+        QTRY_COMPARE(browsers().size(), 1);
+        BrowserWindow *browser = browsers().first();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QString("ran 7"), 20000);
+        QString text;
+        browser->findChild<QWebEngineView *>("brwWebBrowser")
+            ->page()
+            ->runJavaScript("document.getElementById('words').textContent",
+                            [&text](const QVariant &value) { text = value.toString(); });
+        QTRY_VERIFY(!text.isEmpty());
+        QCOMPARE(text, inSourceView ? QString("unsaved source words") : QString("unsaved words"));
+        // The file is as it was; only the view shows the edit.
+        if (fromFile)
+            QCOMPARE(test::readFile(file), page.toUtf8());
+        // The editor showed the same page without running its script.
+        QVERIFY(!html->documentHtml().contains("ran 7"));
     }
 
     void helpAboutAndOptions()

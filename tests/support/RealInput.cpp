@@ -1,5 +1,6 @@
 #include "support/RealInput.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,6 +43,32 @@ bool RealInput::run(const QStringList &arguments)
         QTest::qWait(10);
     QTest::qWait(settleMs);
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QString RealInput::windowOf(qint64 processId, const QString &title, int timeoutMs)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(processId), QStringLiteral("--name"), title});
+    if (!search.waitForStarted(5000))
+        return QString();
+    QDeadlineTimer deadline(timeoutMs);
+    while (search.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (search.state() != QProcess::NotRunning) {
+        search.kill();
+        search.waitForFinished();
+        return QString();
+    }
+    return QString::fromLatin1(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+bool RealInput::clickInWindow(const QString &window, QPoint at)
+{
+    return run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                QString::number(at.x()), QString::number(at.y())})
+           && run({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool RealInput::moveTo(QWidget *widget, QPoint at) { return run(pointer(widget, at)); }

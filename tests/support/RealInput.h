@@ -22,6 +22,11 @@ public:
     static bool doubleClick(QWidget *widget, QPoint at);
     // Press at `from`, move to `to` in `steps` even steps, release there.
     static bool drag(QWidget *widget, QPoint from, QPoint to, int steps = 8);
+    // The X window of another program's process showing a title that contains `title`, as
+    // soon as it is on screen; empty when none came within `timeoutMs`.
+    static QString windowOf(qint64 processId, const QString &title, int timeoutMs = 60000);
+    // A click at a point of such a window, in its coordinates.
+    static bool clickInWindow(const QString &window, QPoint at);
     // Moves the pointer over the point (for hover), without a press.
     static bool moveTo(QWidget *widget, QPoint at);
     // Presses and releases keys named as the X server names them ("Caps_Lock", "ctrl+b"), in

@@ -5,6 +5,7 @@
 #include "components/HtmlEditor.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace tesmyr::test {
 
@@ -105,6 +107,13 @@ std::unique_ptr<tesmyr::MainWindow> startedWindowOnScreen(const QRect &geometry)
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     return window;
+}
+
+QWidget *toolbarButtonWidget(const tesmyr::MainWindow *window, const QString &toolbar, const QString &key)
+{
+    QAction *action = window->toolbarButton(toolbar, key);
+    auto *bar = window->findChild<QToolBar *>(toolbar);
+    return action && bar ? bar->widgetForAction(action) : nullptr;
 }
 
 QByteArray readFile(const QString &path)

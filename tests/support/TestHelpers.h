@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSettings;
+class QWidget;
 
 namespace tesmyr {
 class HtmlEditor;
@@ -40,6 +41,9 @@ std::unique_ptr<tesmyr::MainWindow> startedMainWindow();
 // The same with fresh settings, placed at `geometry` on the screen, active and exposed (for
 // input through the window system); null when it never showed.
 std::unique_ptr<tesmyr::MainWindow> startedWindowOnScreen(const QRect &geometry);
+
+// The widget of a toolbar button (a toolbar's object name, the button's key), for a click on it.
+QWidget *toolbarButtonWidget(const tesmyr::MainWindow *window, const QString &toolbar, const QString &key);
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);

@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
-#include <QToolBar>
 
 using namespace tesmyr;
 using namespace tesmyr::test;
@@ -53,12 +52,9 @@ private:
         return m.hasMatch() ? m.captured(2).toInt() : INT_MIN;
     }
 
-    // The widget of a toolbar button, for a click on it.
     QWidget *buttonWidget(const QString &toolbar, const QString &key)
     {
-        QAction *action = m_window->toolbarButton(toolbar, key);
-        auto *bar = m_window->findChild<QToolBar *>(toolbar);
-        return action && bar ? bar->widgetForAction(action) : nullptr;
+        return toolbarButtonWidget(m_window.get(), toolbar, key);
     }
 
 private slots:
