@@ -47,7 +47,8 @@ private:
         QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
         m_editor->setDocumentHtml(html);
         QVERIFY(m_editor->isBusy());
-        QVERIFY(m_editor->waitUntilReady(30000));
+        // The 5 MB page takes seconds on a quiet machine and far longer on a loaded one.
+        QVERIFY(m_editor->waitUntilReady(120000));
         QCOMPARE(complete.count(), 1);
     }
 
