@@ -20,6 +20,7 @@
 #include "commands/EditorContextMenu.h"
 #include "commands/FormattingCommands.h"
 #include "commands/InsertionCommands.h"
+#include "commands/SpellChecking.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
 #include "components/SourceEditor.h"
@@ -235,6 +236,7 @@ void MainWindow::connectCommands()
     m_formatting = new FormattingCommands(this, m_registry, m_commands, [this] { refreshTree(); }, this);
     m_standard = new StandardCommands(this, m_registry, m_commands, this);
     m_contextMenu = new EditorContextMenu(m_registry, this);
+    m_spellChecking = new SpellChecking(this, m_registry, m_commands, this);
     const QList<QPair<const char *, ViewMode>> views = {
         {"Normal", ViewMode::Normal}, {"HTML", ViewMode::Html}, {"Preview", ViewMode::Preview}};
     for (const auto &[id, mode] : views)
