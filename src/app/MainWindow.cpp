@@ -3,6 +3,7 @@
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
 #include "app/FileCommands.h"
+#include "app/FittingComboBox.h"
 #include "app/FileDrops.h"
 #include "app/KeyboardAccess.h"
 #include "app/ShellCommands.h"
@@ -169,7 +170,7 @@ void MainWindow::buildStyleCombos()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (const ComboSpec &spec : formattingCombos()) {
-        auto *combo = new QComboBox(holder);
+        auto *combo = new FittingComboBox(holder);
         combo->setObjectName(QString::fromLatin1(spec.name));
         combo->setToolTip(QString::fromLatin1(spec.toolTip));
         combo->setProperty("description", QString::fromLatin1(spec.description));
