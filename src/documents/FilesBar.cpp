@@ -48,8 +48,9 @@ QString FilesBar::elideCaption(const QString &caption, const QFontMetrics &metri
     if (metrics.horizontalAdvance(caption) <= width)
         return caption;
     const int cut = qMax(caption.lastIndexOf(QLatin1Char('/')), caption.lastIndexOf(QLatin1Char('\\')));
+    // Without folders the caption is the name itself (a new page's).
     if (cut <= 0)
-        return metrics.elidedText(caption, Qt::ElideMiddle, width);
+        return caption;
     const QString fileName = caption.mid(cut);
     const QString folders = caption.left(cut);
     const int room = width - metrics.horizontalAdvance(fileName);

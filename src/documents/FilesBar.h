@@ -28,7 +28,8 @@ public:
 
     static std::optional<int> tabStripWidth(int mainOuterWidth, int upDownWidth, int marginPixels);
     // A tab's caption (a file's path) shortened to `width` pixels: the folders give way in
-    // their middle, the file name stays whole even where that is wider.
+    // their middle, the file name stays whole even where that is wider; a caption without
+    // folders (a new page's name) is never cut.
     static QString elideCaption(const QString &caption, const QFontMetrics &metrics, int width);
 
 private:

@@ -163,7 +163,8 @@ private slots:
         QTest::newRow("folders give way") << path << 30 << "contact-us.html";
         QTest::newRow("only the name fits") << path << 5 << "/contact-us.html";
         QTest::newRow("modified mark kept") << path + " *" << 20 << "contact-us.html *";
-        QTest::newRow("no folder") << "Untitled1" << 200 << "Untitled1";
+        QTest::newRow("no folder") << "New_Page_1.html" << 200 << "New_Page_1.html";
+        QTest::newRow("a name alone is never cut") << "New_Page_1.html" << 3 << "New_Page_1.html";
     }
 
     void captionKeepsTheFileName()
@@ -176,7 +177,7 @@ private slots:
         const QString shown = FilesBar::elideCaption(caption, metrics, width);
         QVERIFY2(shown.endsWith(kept), qPrintable(shown));
         QVERIFY2(shown.startsWith(caption.left(1)) || shown.startsWith(QChar(0x2026)), qPrintable(shown));
-        if (metrics.horizontalAdvance(caption) > width) {
+        if (metrics.horizontalAdvance(caption) > width && caption.contains('/')) {
             QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
             QVERIFY(metrics.horizontalAdvance(shown) <= qMax(width, metrics.horizontalAdvance(QChar(0x2026) + kept)));
         }
@@ -202,6 +203,8 @@ private slots:
         QTRY_COMPARE(tabs->count(), 5);
         const QFontMetrics metrics = tabs->fontMetrics();
         bool someCut = false;
+        // The new page's tab keeps its name too.
+        QVERIFY(tabs->tabRect(0).width() > metrics.horizontalAdvance(tabs->tabText(0)));
         for (int i = 1; i < tabs->count(); ++i) {
             const QString caption = tabs->tabText(i);
             const QString name = caption.mid(caption.lastIndexOf('/'));
