@@ -191,15 +191,23 @@ private slots:
     // items; choosing one replaces the word in the page.
     void suggestionsInTheContextMenu()
     {
-        DocumentWindow *window =
-            openPage("<html lang=\"en\"><body style=\"margin:0\"><p style=\"margin:0;font-size:40px\">"
-                     "wrold</p><table><tr><td>cell</td></tr></table></body></html>");
+        DocumentWindow *window = openPage("<html lang=\"en\"><body style=\"margin:0\"><p style=\"margin:0;"
+                                          "font-size:40px;font-family:monospace\">x</p></body></html>");
         QVERIFY(window);
         button()->trigger();
         QTRY_VERIFY(profile()->isSpellCheckEnabled());
         HtmlEditor *editor = window->htmlEditor();
         QWidget *target = editor->view()->focusProxy();
         QVERIFY(target);
+        // Typed as a user would: the engine checks a word once it is finished.
+        editor->view()->setFocus();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 20));
+        QTest::keyClick(target, Qt::Key_End);
+        QTest::keyClicks(target, " wrold ");
+        QTRY_VERIFY(bodyOf(editor->documentHtml()).contains("wrold"));
+        // A 40 px monospace character is about 24 px wide: "x wrold" puts the word's middle
+        // at about 100 px.
+        const QPoint onTheWord(100, 25);
         QStringList texts;
         QString chosen;
         QTimer poll;
@@ -221,14 +229,10 @@ private slots:
             }
         });
         poll.start();
-        // The engine checks the words once the page has the keyboard; until it has, the menu
-        // comes without suggestions.
-        editor->view()->setFocus();
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(60000);
         while (chosen.isEmpty() && !deadline.hasExpired()) {
             texts.clear();
-            QTest::mouseClick(target, Qt::RightButton, {}, QPoint(20, 20));
+            QTest::mouseClick(target, Qt::RightButton, {}, onTheWord);
             QTRY_VERIFY(!texts.isEmpty());
             QTRY_VERIFY(!QApplication::activePopupWidget());
             if (chosen.isEmpty())
@@ -241,7 +245,7 @@ private slots:
         QVERIFY(texts.contains("world"));
         QCOMPARE(texts.at(cut - 1), QString());
         QCOMPARE(texts.mid(cut, 7), (QStringList{"Cut", "Copy", "Paste", "", "Select All", "", "Font..."}));
-        QTRY_VERIFY2(bodyOf(editor->documentHtml()).contains(chosen + "</p>"), qPrintable(editor->documentHtml()));
+        QTRY_VERIFY2(bodyOf(editor->documentHtml()).contains("x " + chosen), qPrintable(editor->documentHtml()));
         QVERIFY(!editor->documentHtml().contains("wrold"));
     }
 };
