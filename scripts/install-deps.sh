@@ -15,6 +15,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   desktop-file-utils
   fonts-dejavu-core
+  hunspell-en-us
   python3
 )
 if [ "${1:-}" = "fuzz" ]; then

@@ -1,4 +1,5 @@
 #include "app/CommandToolbar.h"
+#include "core/Icons.h"
 
 #include "core/Twips.h"
 
@@ -57,7 +58,7 @@ void CommandToolbar::addButton(const ToolButtonSpec &spec)
         // as a tool tip where the button is meant to have none.
         action = new QAction(this);
         if (*spec.picture)
-            action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(spec.picture))));
+            action->setIcon(Icons::icon(QLatin1String(spec.picture)));
         action->setToolTip(QString::fromLatin1(spec.toolTip));
         addAction(action);
     }

@@ -3,6 +3,7 @@
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
 #include "app/FileCommands.h"
+#include "app/FittingComboBox.h"
 #include "app/FileDrops.h"
 #include "app/KeyboardAccess.h"
 #include "app/ShellCommands.h"
@@ -20,6 +21,7 @@
 #include "commands/EditorContextMenu.h"
 #include "commands/FormattingCommands.h"
 #include "commands/InsertionCommands.h"
+#include "commands/SpellChecking.h"
 #include "commands/StandardCommands.h"
 #include "commands/StateSync.h"
 #include "components/SourceEditor.h"
@@ -168,7 +170,7 @@ void MainWindow::buildStyleCombos()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (const ComboSpec &spec : formattingCombos()) {
-        auto *combo = new QComboBox(holder);
+        auto *combo = new FittingComboBox(holder);
         combo->setObjectName(QString::fromLatin1(spec.name));
         combo->setToolTip(QString::fromLatin1(spec.toolTip));
         combo->setProperty("description", QString::fromLatin1(spec.description));
@@ -235,6 +237,7 @@ void MainWindow::connectCommands()
     m_formatting = new FormattingCommands(this, m_registry, m_commands, [this] { refreshTree(); }, this);
     m_standard = new StandardCommands(this, m_registry, m_commands, this);
     m_contextMenu = new EditorContextMenu(m_registry, this);
+    m_spellChecking = new SpellChecking(this, m_registry, m_commands, this);
     const QList<QPair<const char *, ViewMode>> views = {
         {"Normal", ViewMode::Normal}, {"HTML", ViewMode::Html}, {"Preview", ViewMode::Preview}};
     for (const auto &[id, mode] : views)

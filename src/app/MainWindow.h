@@ -24,6 +24,7 @@ class FilesBar;
 class FileCommands;
 class KeyboardAccess;
 class FormattingCommands;
+class SpellChecking;
 class StandardCommands;
 class EditorContextMenu;
 class InsertionCommands;
@@ -77,6 +78,7 @@ public:
     FormattingCommands *formatting() const { return m_formatting; }
     StandardCommands *standardCommands() const { return m_standard; }
     EditorContextMenu *contextMenu() const { return m_contextMenu; }
+    SpellChecking *spellChecking() const { return m_spellChecking; }
     InsertionCommands *insertion() const { return m_insertion; }
     KeyStates *keyStates() const { return m_keyStates; }
     FileCommands *fileCommands() const { return m_fileCommands; }
@@ -169,6 +171,7 @@ private:
     StateSync *m_stateSync = nullptr;
     FormattingCommands *m_formatting = nullptr;
     StandardCommands *m_standard = nullptr;
+    SpellChecking *m_spellChecking = nullptr;
     FileCommands *m_fileCommands = nullptr;
     ShellCommands *m_shellCommands = nullptr;
     KeyboardAccess *m_keyboard = nullptr;

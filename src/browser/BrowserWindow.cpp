@@ -1,4 +1,5 @@
 #include "browser/BrowserWindow.h"
+#include "core/Icons.h"
 
 #include "components/BrowsingView.h"
 
@@ -116,7 +117,7 @@ void BrowserWindow::createToolBar()
                               QStringLiteral("Home"), QStringLiteral("Search")};
     for (const QString &key : keys) {
         QAction *action =
-            m_toolBar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(key)), key);
+            m_toolBar->addAction(Icons::icon(key), key);
         action->setObjectName(key);
         action->setToolTip(key);
     }

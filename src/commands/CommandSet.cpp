@@ -32,6 +32,8 @@ void CommandSet::showPreferences()
             setPressed(id, preferences.showDetails());
         else if (row.status == S::SnapToGrid)
             setPressed(id, preferences.snapToGrid());
+        else if (row.status == S::SpellCheck)
+            setPressed(id, preferences.spellCheck());
     }
 }
 
@@ -156,6 +158,7 @@ void CommandSet::showDocumentOpen()
         case S::ShowBorders:
         case S::ShowDetails:
         case S::SnapToGrid:
+        case S::SpellCheck:
             setEnabled(QString::fromLatin1(row.id), true);
             break;
         default:
@@ -242,6 +245,7 @@ void CommandSet::refresh(HtmlEditor *active, HtmlEditor *raising, SourceEditor *
         case S::Always:
         case S::View:
         case S::SnapToGrid:
+        case S::SpellCheck:
             break;
         }
     }

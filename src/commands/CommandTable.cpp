@@ -34,7 +34,7 @@ const QList<CommandRow> &CommandTable::rows()
         {"Print", "Toolbar2", "mnuFilePrint", "", "Ctrl+P", R::Handler, S::WithDocument},
         {"mnuFileExit", "", "mnuFileExit", "", "", R::Handler, S::Always},
         {"View", "Toolbar2", "", "", "", R::Handler, S::WithDocument},
-        {"SpellCheck", "Toolbar2", "", "", "", R::Handler, S::WithDocument},
+        {"SpellCheck", "Toolbar2", "", "", "", R::Handler, S::SpellCheck},
 
         // Editing; in the source view these act on the source editor.
         {"Undo", "Toolbar2", "mnuEditUndo", "", "Ctrl+Z", R::Handler, S::Editor, C::Undo},

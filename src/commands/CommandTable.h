@@ -36,6 +36,7 @@ enum class CommandStatus {
     ShowBorders,
     ShowDetails,
     SnapToGrid,
+    SpellCheck,
 };
 
 // One command, declared once: every place it is offered and everything it does.

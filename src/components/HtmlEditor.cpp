@@ -9,6 +9,7 @@
 #include "components/InsertTableParam.h"
 #include "components/PageStore.h"
 #include "components/SelectionFrame.h"
+#include "components/SpellCheck.h"
 
 #include <QApplication>
 #include <memory>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -67,7 +69,11 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("HtmlEditorView"));
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // The engine asks for a menu only while it checks spelling (the layer lets the right click
+    // through to it then); otherwise the layer asks.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWebEngineView::customContextMenuRequested, this, &HtmlEditor::onEngineContextMenu);
+    connect(&SpellCheck::instance(), &SpellCheck::changed, this, &HtmlEditor::applyViewOptions);
     m_page = new EditorPage(EditorProfile::instance(), m_view);
     m_view->setPage(m_page);
 
@@ -100,7 +106,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
         else if (type == QLatin1String("up"))
             emit mouseReleased();
     }, Qt::QueuedConnection);
-    connect(bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu,
+    connect(bridge, &EditorBridge::contextMenuRequested, this, [this](int x, int y) { onContextMenu(x, y); },
             Qt::QueuedConnection);
     connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
@@ -377,7 +383,8 @@ void HtmlEditor::applyViewOptions()
                                                 {QStringLiteral("showDetails"), m_showDetails},
                                                 {QStringLiteral("snapToGrid"), m_snapToGrid},
                                                 {QStringLiteral("gridX"), m_gridX},
-                                                {QStringLiteral("gridY"), m_gridY}});
+                                                {QStringLiteral("gridY"), m_gridY},
+                                                {QStringLiteral("spellCheck"), SpellCheck::instance().isOn()}});
 }
 
 void HtmlEditor::setBrowseMode(bool on)
@@ -470,14 +477,40 @@ void HtmlEditor::setContextMenu(const QStringList &texts, const QList<int> &stat
     m_menuStates = states;
 }
 
-void HtmlEditor::onContextMenu(int x, int y)
+void HtmlEditor::onEngineContextMenu(const QPoint &at)
+{
+    const QWebEngineContextMenuRequest *request = m_view->lastContextMenuRequest();
+    if (!SpellCheck::instance().isOn() || !request || m_busy)
+        return;
+    // Shown once the engine has finished handing over its request (the page answers nobody
+    // until then), and after the layer's state pushes from the same click, so the items follow
+    // the caret it moved as when the layer asks for the menu.
+    QMetaObject::invokeMethod(this, [this, at, misspelled = request->misspelledWord(),
+                                     suggestions = request->spellCheckerSuggestions()] {
+        call(EditorOperation::SelectedText);
+        onContextMenu(at.x(), at.y(), misspelled, suggestions);
+    }, Qt::QueuedConnection);
+}
+
+void HtmlEditor::onContextMenu(int x, int y, const QString &misspelled, const QStringList &suggestions)
 {
     m_menuTexts.clear();
     m_menuStates.clear();
     emit showContextMenu(x, y);
-    if (m_menuTexts.isEmpty())
+    if (m_menuTexts.isEmpty() && misspelled.isEmpty())
         return;
     QMenu menu(this);
+    // The engine's words for a misspelled one come first; the items after them keep their
+    // indexes, which is what a choice is reported by.
+    QList<QAction *> replacements;
+    if (!misspelled.isEmpty()) {
+        for (const QString &word : suggestions)
+            replacements << menu.addAction(word);
+        if (suggestions.isEmpty())
+            menu.addAction(QStringLiteral("No spelling suggestions"))->setEnabled(false);
+        if (!m_menuTexts.isEmpty())
+            menu.addSeparator();
+    }
     for (int i = 0; i < m_menuTexts.size(); ++i) {
         if (m_menuTexts.at(i).isEmpty()) {
             menu.addSeparator();
@@ -487,7 +520,12 @@ void HtmlEditor::onContextMenu(int x, int y)
         action->setData(i);
         action->setEnabled(m_menuStates.value(i) != 2);
     }
-    if (QAction *chosen = menu.exec(m_view->mapToGlobal(QPoint(x, y))))
+    QAction *chosen = menu.exec(m_view->mapToGlobal(QPoint(x, y)));
+    if (!chosen)
+        return;
+    if (replacements.contains(chosen))
+        m_page->replaceMisspelledWord(chosen->text());
+    else
         emit contextMenuAction(chosen->data().toInt());
 }
 

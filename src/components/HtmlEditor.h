@@ -161,8 +161,8 @@ public:
     bool queryCommandEnabled(const QString &command);
     QVariant queryCommandValue(const QString &command);
     bool pageExecCommand(const QString &command, bool showUi = false, const QVariant &value = {});
-    // The page's title, "description", "keywords", "author" and declared "charset" (empty
-    // texts for what the head does not hold).
+    // The page's title, "description", "keywords", "author", declared "charset" and the root
+    // element's "lang" (empty texts for what the page does not hold).
     QJsonObject pageProperties();
     // Writes those that are given and differ into the head, as one undo step; an empty
     // description, keywords or author removes its element.
@@ -209,7 +209,9 @@ private:
     void applyViewOptions();
     void loadPage(const QUrl &url);
     QString pagePath() const;
-    void onContextMenu(int x, int y);
+    // The menu at (x, y) in the view, below the engine's suggestions for a misspelled word.
+    void onContextMenu(int x, int y, const QString &misspelled = {}, const QStringList &suggestions = {});
+    void onEngineContextMenu(const QPoint &at);
     QVariant runDialogCommand(int code);
 
     QWebEngineView *m_view = nullptr;

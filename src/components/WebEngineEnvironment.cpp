@@ -1,6 +1,7 @@
 #include "components/WebEngineEnvironment.h"
 
 #include "components/PageStore.h"
+#include "components/SpellCheck.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -12,6 +13,7 @@ void prepareWebEngineEnvironment()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     PageStore::registerScheme();
+    SpellCheck::locateDictionaries();
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

@@ -25,6 +25,9 @@
     X(DhtmlSnapToGridY, Number, "5")                                                           \
     X(DhtmlShowAll, Boolean, "0")                                                              \
     X(DhtmlShowBorders, Boolean, "1")                                                          \
+    /* The visual editor underlines misspelled words (where a dictionary for the page's      \
+       language is at hand). */                                                                \
+    X(DhtmlSpellCheck, Boolean, "False")                                                       \
     /* The product identifier written into every new page. */                                  \
     X(ProgID, Text, "Vostrel.Tesmyr")                                                          \
     /* The browser window's start page; without a network the default is an empty page. */    \

@@ -1,4 +1,5 @@
 #include "documents/DocumentRegistry.h"
+#include "core/Icons.h"
 
 #include "components/HtmlEditor.h"
 #include "documents/Document.h"
@@ -82,7 +83,7 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
         window->raise();
     }
     QTabBar *tabs = m_host->filesTabs();
-    const int index = tabs->addTab(QIcon(QStringLiteral(":/icons/WebFile.svg")), name);
+    const int index = tabs->addTab(Icons::icon(QStringLiteral("WebFile")), name);
     tabs->setTabData(index, tabKeyOf(number));
     tabs->setTabToolTip(index, name);
     if (select)

@@ -1,4 +1,5 @@
 #include "documents/DocumentWindow.h"
+#include "core/Icons.h"
 
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
@@ -36,7 +37,7 @@ DocumentWindow::DocumentWindow(DocumentHost *host, QWidget *parent) : QMdiSubWin
 {
     setObjectName(QStringLiteral("frmDocument"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/WebFile.svg")));
+    setWindowIcon(Icons::icon(QStringLiteral("WebFile")));
     m_body = new QWidget(this);
     auto *stack = new QStackedLayout(m_body);
     stack->setStackingMode(QStackedLayout::StackAll);

@@ -19,6 +19,7 @@ void EditorPreferences::reload()
     m_gridY = Setting::DhtmlSnapToGridY.value();
     m_showDetails = Setting::DhtmlShowAll.value();
     m_showBorders = Setting::DhtmlShowBorders.value();
+    m_spellCheck = Setting::DhtmlSpellCheck.value();
     emit changed();
 }
 
@@ -40,6 +41,13 @@ void EditorPreferences::setShowBorders(bool on)
 {
     m_showBorders = on;
     Setting::DhtmlShowBorders.write(on);
+    emit changed();
+}
+
+void EditorPreferences::setSpellCheck(bool on)
+{
+    m_spellCheck = on;
+    Setting::DhtmlSpellCheck.write(on);
     emit changed();
 }
 

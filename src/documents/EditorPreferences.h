@@ -21,13 +21,16 @@ public:
     int gridY() const { return m_gridY; }
     bool showDetails() const { return m_showDetails; }
     bool showBorders() const { return m_showBorders; }
+    // Unlike the others, one switch for every editor at once: the checker is the engine's.
+    bool spellCheck() const { return m_spellCheck; }
 
     // Each stores the new value at once.
     void setSnapToGrid(bool on);
     void setShowDetails(bool on);
     void setShowBorders(bool on);
+    void setSpellCheck(bool on);
 
-    // Reloads all five from the store; a stored value that does not convert counts as its
+    // Reloads them all from the store; a stored value that does not convert counts as its
     // default.
     void reload();
     void applyTo(HtmlEditor *editor) const;
@@ -43,6 +46,7 @@ private:
     int m_gridY = 5;
     bool m_showDetails = false;
     bool m_showBorders = true;
+    bool m_spellCheck = false;
 };
 
 } // namespace tesmyr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QToolBar>
 #include <optional>
 
@@ -26,6 +27,10 @@ public:
     void fitTabStripHeight();
 
     static std::optional<int> tabStripWidth(int mainOuterWidth, int upDownWidth, int marginPixels);
+    // A tab's caption (a file's path) shortened to `width` pixels: the folders give way in
+    // their middle, the file name stays whole even where that is wider; a caption without
+    // folders (a new page's name) is never cut.
+    static QString elideCaption(const QString &caption, const QFontMetrics &metrics, int width);
 
 private:
     QTabBar *m_tabs = nullptr;

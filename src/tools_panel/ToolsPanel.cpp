@@ -1,4 +1,5 @@
 #include "tools_panel/ToolsPanel.h"
+#include "core/Icons.h"
 
 #include "core/Settings.h"
 #include "core/Twips.h"
@@ -52,11 +53,11 @@ ToolsPanel::ToolsPanel(QWidget *parent) : QDockWidget(parent)
 
     m_tabs = new QTabWidget(m_surface);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->addTab(pageFor(buildFilesTab()), QIcon(QStringLiteral(":/icons/TabFiles.svg")),
+    m_tabs->addTab(pageFor(buildFilesTab()), Icons::icon(QStringLiteral("TabFiles")),
                    QStringLiteral(" "));
-    m_tabs->addTab(pageFor(buildPropertiesTab()), QIcon(QStringLiteral(":/icons/TabProperties.svg")),
+    m_tabs->addTab(pageFor(buildPropertiesTab()), Icons::icon(QStringLiteral("TabProperties")),
                    QStringLiteral(" "));
-    m_tabs->addTab(pageFor(buildTreeTab()), QIcon(QStringLiteral(":/icons/TabTree.svg")),
+    m_tabs->addTab(pageFor(buildTreeTab()), Icons::icon(QStringLiteral("TabTree")),
                    QStringLiteral(" "));
     m_tabs->setTabToolTip(FilesTab, QStringLiteral("Files List"));
     m_tabs->setTabToolTip(PropertiesTab, QStringLiteral("Tag Properties"));

@@ -379,7 +379,9 @@ private slots:
             installed << QDir(prefix).relativeFilePath(files.next());
         installed.sort();
         QStringList expected = {"bin/tesmyr", "share/applications/tesmyr.desktop",
-                                "share/icons/hicolor/scalable/apps/tesmyr.svg"};
+                                "share/icons/hicolor/scalable/apps/tesmyr.svg",
+                                // The spelling dictionary, where the installed program looks.
+                                "share/tesmyr/qtwebengine_dictionaries/en-US.bdic"};
         const QList<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
         for (int size : sizes)
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/tesmyr.png").arg(size);

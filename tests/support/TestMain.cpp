@@ -23,6 +23,8 @@ void prepareTestEnvironment()
     qputenv("XDG_DATA_HOME", base + "/data");
     qputenv("XDG_CACHE_HOME", base + "/cache");
     qputenv("XDG_CONFIG_HOME", base + "/config");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DICTIONARIES_PATH"))
+        qputenv("QTWEBENGINE_DICTIONARIES_PATH", TESMYR_DICTIONARIES);
     prepareWebEngineEnvironment();
 }
 

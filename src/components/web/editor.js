@@ -42,7 +42,8 @@ const editor = {
     // the document's selection), the others come with the multiple selection. Replaced, never
     // changed in place once the state has seen it: the state's key holds it.
     controls: [],
-    options: { browseMode: false, showBorders: false, showDetails: false, snapToGrid: false, gridX: 5, gridY: 5 },
+    options: { browseMode: false, showBorders: false, showDetails: false, snapToGrid: false, gridX: 5, gridY: 5,
+        spellCheck: false },
     behaviour: {},
     lastState: {},
     seq: 0,
@@ -410,6 +411,10 @@ function installEvents() {
         editor.bridge.notifyMouse('click', e.clientX, e.clientY);
     }, true);
     document.addEventListener('contextmenu', (e) => {
+        // Only the engine knows the misspelled word under the mouse and its suggestions: while
+        // it checks spelling, it asks for the menu itself.
+        if (editor.options.spellCheck)
+            return;
         e.preventDefault();
         editor.bridge.notifyContextMenu(e.clientX, e.clientY);
     }, true);

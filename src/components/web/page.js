@@ -449,7 +449,9 @@ function declaredCharset() {
 
 function pageProperties() {
     const title = document.head ? document.head.querySelector('title') : null;
-    const props = { title: title ? title.textContent : '', charset: declaredCharset() };
+    const root = document.documentElement;
+    const props = { title: title ? title.textContent : '', charset: declaredCharset(),
+        lang: root ? root.getAttribute('lang') || '' : '' };
     for (const name of PAGE_META_NAMES) {
         const meta = metaNamed(name);
         props[name] = meta ? meta.getAttribute('content') || '' : '';
