@@ -9,27 +9,80 @@
 
 // `shows` reads a style declaration, computed or the element's own; a format that is not
 // inherited in computed style (decorations, vertical position) also holds through an ancestor,
-// as the toolbar state reads it.
+// as the toolbar state reads it. `property` is what a style sheet sets it by, `own` what the
+// browser's default style gives an element, from its parent's value, when no sheet of the
+// page sets it (`value` is a value of the property, `holds` whether a value shows the format).
 const INLINE_FORMATS = {
-    bold: { tag: 'B', tags: ['B', 'STRONG'], cancel: ['font-weight', 'normal'],
+    bold: { tag: 'B', tags: ['B', 'STRONG'], cancel: ['font-weight', 'normal'], property: 'font-weight',
         shows: (s) => s.fontWeight === 'bold' || s.fontWeight === 'bolder' || parseInt(s.fontWeight, 10) >= 600,
-        clearStyle: (s) => s.removeProperty('font-weight') },
-    italic: { tag: 'I', tags: ['I', 'EM'], cancel: ['font-style', 'normal'],
+        clearStyle: (s) => s.removeProperty('font-weight'),
+        root: 400, holds: (w) => w >= 600,
+        value: (el, parent) => fontWeight(el.style.fontWeight, parent),
+        own: (el, parent) => (/^H[1-6]$|^TH$/.test(el.tagName) ? 700
+            : (el.tagName === 'B' || el.tagName === 'STRONG' || el.tagName === 'OPTGROUP') ? bolder(parent) : parent) },
+    italic: { tag: 'I', tags: ['I', 'EM'], cancel: ['font-style', 'normal'], property: 'font-style',
         shows: (s) => s.fontStyle === 'italic' || s.fontStyle === 'oblique',
-        clearStyle: (s) => s.removeProperty('font-style') },
-    underline: { tag: 'U', tags: ['U'], cancel: null, throughAncestors: true,
+        clearStyle: (s) => s.removeProperty('font-style'),
+        root: false, holds: (v) => v,
+        value: (el, parent) => ({ italic: true, oblique: true, normal: false, initial: false })[el.style.fontStyle.split(' ')[0]] ?? parent,
+        own: (el, parent) => ITALIC_TAGS.has(el.tagName) || parent },
+    underline: { tag: 'U', tags: ['U'], cancel: null, throughAncestors: true, property: 'text-decoration-line',
         shows: (s) => decorationLines(s).includes('underline'),
-        clearStyle: (s) => clearDecoration(s, 'underline') },
+        clearStyle: (s) => clearDecoration(s, 'underline'),
+        own: (el) => el.tagName === 'U' || el.tagName === 'INS' || (el.tagName === 'A' && el.hasAttribute('href')) },
     strikeThrough: { tag: 'STRIKE', tags: ['STRIKE', 'S'], cancel: null, throughAncestors: true,
+        property: 'text-decoration-line',
         shows: (s) => decorationLines(s).includes('line-through'),
-        clearStyle: (s) => clearDecoration(s, 'line-through') },
+        clearStyle: (s) => clearDecoration(s, 'line-through'),
+        own: (el) => el.tagName === 'S' || el.tagName === 'STRIKE' || el.tagName === 'DEL' },
     superscript: { tag: 'SUP', tags: ['SUP'], cancel: ['vertical-align', 'baseline'], throughAncestors: true,
-        opposite: 'subscript',
-        shows: (s) => s.verticalAlign === 'super', clearStyle: (s) => s.removeProperty('vertical-align') },
+        opposite: 'subscript', property: 'vertical-align',
+        shows: (s) => s.verticalAlign === 'super', clearStyle: (s) => s.removeProperty('vertical-align'),
+        own: (el) => el.tagName === 'SUP' },
     subscript: { tag: 'SUB', tags: ['SUB'], cancel: ['vertical-align', 'baseline'], throughAncestors: true,
-        opposite: 'superscript',
-        shows: (s) => s.verticalAlign === 'sub', clearStyle: (s) => s.removeProperty('vertical-align') },
+        opposite: 'superscript', property: 'vertical-align',
+        shows: (s) => s.verticalAlign === 'sub', clearStyle: (s) => s.removeProperty('vertical-align'),
+        own: (el) => el.tagName === 'SUB' },
 };
+
+const ITALIC_TAGS = new Set(['I', 'EM', 'CITE', 'VAR', 'DFN', 'ADDRESS']);
+
+function bolder(weight) { return weight < 350 ? 400 : weight < 550 ? 700 : Math.max(weight, 900); }
+function lighter(weight) { return weight < 550 ? 100 : weight < 750 ? 400 : 700; }
+
+function fontWeight(text, parent) {
+    switch (text) {
+    case '': case 'inherit': case 'unset': return parent;
+    case 'normal': case 'initial': case 'revert': return 400;
+    case 'bold': return 700;
+    case 'bolder': return bolder(parent);
+    case 'lighter': return lighter(parent);
+    default: { const n = parseInt(text, 10); return isNaN(n) ? parent : n; }
+    }
+}
+
+// Whether a style sheet of the page (or the editor's own) may set `property` on an element;
+// a sheet that cannot be read counts as setting it. Rules for pseudo-elements only do not count.
+function sheetsSet(property) {
+    const rulesSet = (rules) => {
+        for (const rule of rules) {
+            if (rule.styleSheet && sheetSets(rule.styleSheet))
+                return true;
+            if (rule.cssRules && rulesSet(rule.cssRules))
+                return true;
+            if (rule.style && rule.style.getPropertyValue(property) !== '' &&
+                !(rule.selectorText || '').split(',').every((s) => s.includes('::')))
+                return true;
+        }
+        return false;
+    };
+    const sheetSets = (sheet) => {
+        let rules;
+        try { rules = sheet.cssRules; } catch (e) { return true; }
+        return rulesSet(rules);
+    };
+    return [...document.styleSheets, ...document.adoptedStyleSheets].some(sheetSets);
+}
 
 function decorationLines(s) {
     return (s.textDecorationLine || '').split(/\s+/).filter((v) => v && v !== 'none');
@@ -153,8 +206,8 @@ class InlineSelection {
             [this.last, this.last.length]);
         const sel = document.getSelection();
         const now = sel.rangeCount ? sel.getRangeAt(0) : null;
-        if (now && now.startContainer === start[0] && now.startOffset === start[1] &&
-            now.endContainer === end[0] && now.endOffset === end[1])
+        if (now && sameTextPlace(now.startContainer, now.startOffset, start[0], start[1], true) &&
+            sameTextPlace(now.endContainer, now.endOffset, end[0], end[1], false))
             return;
         try { sel.setBaseAndExtent(start[0], start[1], end[0], end[1]); } catch (e) { /* nothing to select */ }
     }
@@ -172,9 +225,63 @@ class InlineSelection {
     }
 }
 
-// Whether a text node shows the format, read once per element.
+// Whether two boundary points fall at the same place in the text, as the start (`forward`:
+// the text after them) or the end of a selection (the text before). A node that moves takes
+// the engine's selection end in it back to its old parent, at the same place in the text.
+function sameTextPlace(a, aOffset, b, bOffset, forward) {
+    if (a === b && aOffset === bOffset)
+        return true;
+    const place = (node, offset) => {
+        if (node.nodeType === Node.TEXT_NODE) {
+            if (forward ? offset < node.length : offset > 0)
+                return [node, offset];
+            const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
+            walker.currentNode = node;
+            const next = forward ? walker.nextNode() : walker.previousNode();
+            return next ? [next, forward ? 0 : next.length] : [null, 0];
+        }
+        const text = forward ? textAfter(node, offset) : textBefore(node, offset);
+        return text ? [text, forward ? 0 : text.length] : [null, 0];
+    };
+    const [x, xOffset] = place(a, aOffset);
+    const [y, yOffset] = place(b, bOffset);
+    return x === y && xOffset === yOffset;
+}
+
+// Whether a text node shows the format, read once per element. Where no style sheet sets the
+// format, it follows from the tags and style attributes, which is much cheaper than the
+// computed style the engine works out element by element.
 function formatReader(format) {
     const cache = new Map();
+    if (!sheetsSet(format.property)) {
+        if (format.throughAncestors) {
+            const read = (el) => {
+                if (!el)
+                    return false;
+                let holds = cache.get(el);
+                if (holds === undefined) {
+                    holds = format.own(el) || (el.hasAttribute('style') && format.shows(el.style)) ||
+                        read(el.parentElement);
+                    cache.set(el, holds);
+                }
+                return holds;
+            };
+            return (node) => read(node.parentElement);
+        }
+        const value = (el) => {
+            if (!el)
+                return format.root;
+            let v = cache.get(el);
+            if (v === undefined) {
+                const parent = value(el.parentElement);
+                v = el.hasAttribute('style') && el.style.getPropertyValue(format.property) !== ''
+                    ? format.value(el, parent) : format.own(el, parent);
+                cache.set(el, v);
+            }
+            return v;
+        };
+        return (node) => format.holds(value(node.parentElement));
+    }
     const read = (el) => {
         if (!el || el === document.documentElement)
             return false;
