@@ -310,7 +310,8 @@ function plainElement(node, tag) {
 // Wraps the selected text that `needs` picks: each such text node, climbed up to the highest
 // inline ancestor the selection holds whole (but not one that holds both ends: the format goes
 // inside it), joined with the selected inline siblings between them into runs, each run in
-// one element from `make`; `joins` tells an element next to a run that the run may go into.
+// one element from `make`; `joins` tells an element next to a run that the run may go into,
+// `inner` the tags of elements inside a run that the wrapper makes redundant.
 function wrapRuns(selection, needs, make, joins, inner) {
     const units = [];
     const seen = new Set();
@@ -353,38 +354,40 @@ function wrapRun(nodes, make, joins, inner) {
     const first = nodes[0];
     const before = first.previousSibling;
     const after = nodes[nodes.length - 1].nextSibling;
-    let wrapper;
+    let wrapper, ref = null;
     if (joins(before)) {
         wrapper = before;
-        for (const n of nodes)
-            wrapper.appendChild(n);
-        if (joins(after)) {
-            while (after.firstChild)
-                wrapper.appendChild(after.firstChild);
-            after.remove();
-        }
     } else if (joins(after)) {
         wrapper = after;
-        const head = after.firstChild;
-        for (const n of nodes)
-            wrapper.insertBefore(n, head);
+        ref = after.firstChild;
     } else {
         wrapper = make();
         first.parentNode.insertBefore(wrapper, first);
-        for (const n of nodes)
-            wrapper.appendChild(n);
     }
-    // Like elements inside the run would only repeat the wrapper.
-    if (inner) {
-        for (const n of nodes) {
-            if (n.nodeType !== Node.ELEMENT_NODE)
-                continue;
-            for (const el of Array.from(n.querySelectorAll(inner)))
-                if (!el.attributes.length)
-                    unwrap(el);
-            if (n.matches(inner) && !n.attributes.length)
-                unwrap(n);
+    // Like elements inside the run would only repeat the wrapper: their content goes in
+    // without them.
+    const like = (n) => inner && n.nodeType === Node.ELEMENT_NODE && inner.includes(n.tagName) && !n.attributes.length;
+    for (const n of nodes) {
+        if (like(n)) {
+            while (n.firstChild)
+                wrapper.insertBefore(n.firstChild, ref);
+            n.remove();
+        } else {
+            wrapper.insertBefore(n, ref);
         }
+    }
+    if (wrapper === before && joins(after)) {
+        while (after.firstChild)
+            wrapper.appendChild(after.firstChild);
+        after.remove();
+    }
+    if (inner) {
+        const selector = inner.map((t) => t.toLowerCase()).join(', ');
+        for (const n of nodes)
+            if (n.nodeType === Node.ELEMENT_NODE && n.firstElementChild)
+                for (const el of Array.from(n.querySelectorAll(selector)))
+                    if (!el.attributes.length)
+                        unwrap(el);
     }
 }
 
@@ -398,6 +401,8 @@ function splitAt(node, top, before) {
         let piece = parent;
         if (before ? contentBefore(child) : contentAfter(child)) {
             const copy = parent.cloneNode(false);
+            // An id names one element: it stays with the element that keeps the start.
+            copy.removeAttribute('id');
             parent.parentNode.insertBefore(copy, parent.nextSibling);
             if (before) {
                 piece = copy;
@@ -491,9 +496,8 @@ function removeInline(selection, format) {
 }
 
 function applyInline(selection, format, holds) {
-    const inner = format.tags.map((t) => t.toLowerCase()).join(', ');
     wrapRuns(selection, (t) => !holds(t), () => document.createElement(format.tag),
-        (n) => plainElement(n, format.tag), inner);
+        (n) => plainElement(n, format.tag), format.tags);
 }
 
 // Sets a format on the selection: on, off, or (when `wanted` is undefined) off when all the
