@@ -168,10 +168,11 @@ class InlineSelection {
         if (head === this.startContainer && this.startOffset > 0) {
             nodes[0] = head.splitText(this.startOffset);
             this.splitStart = true;
-            if (this.endContainer === head)
+            if (this.endContainer === head) {
                 endOffset -= this.startOffset;
-            if (nodes.length === 1 && this.endContainer === head)
                 this.endContainer = nodes[0];
+                this.endOffset = endOffset;
+            }
         }
         const tail = nodes[nodes.length - 1];
         if (tail === this.endContainer && endOffset < tail.length) {
