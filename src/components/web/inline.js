@@ -297,10 +297,21 @@ function formatReader(format) {
     return (node) => read(node.parentElement);
 }
 
+// Moves `nodes` into `parent`, before `ref` (at the end when null). Nodes moved by one call
+// come as one record of added nodes, not one each, which is less for the undo history to keep.
+function moveInto(parent, nodes, ref) {
+    const chunk = 8192; // arguments a call takes at the most, with room to spare
+    for (let i = 0; i < nodes.length; i += chunk) {
+        const part = nodes.length <= chunk ? nodes : nodes.slice(i, i + chunk);
+        if (ref)
+            ref.before(...part);
+        else
+            parent.append(...part);
+    }
+}
+
 function unwrap(el) {
-    const parent = el.parentNode;
-    while (el.firstChild)
-        parent.insertBefore(el.firstChild, el);
+    moveInto(el.parentNode, Array.from(el.childNodes), el);
     el.remove();
 }
 
@@ -368,18 +379,21 @@ function wrapRun(nodes, make, joins, inner) {
     // Like elements inside the run would only repeat the wrapper: their content goes in
     // without them.
     const like = (n) => inner && n.nodeType === Node.ELEMENT_NODE && inner.includes(n.tagName) && !n.attributes.length;
+    const moved = [];
+    const emptied = [];
     for (const n of nodes) {
         if (like(n)) {
-            while (n.firstChild)
-                wrapper.insertBefore(n.firstChild, ref);
-            n.remove();
+            moved.push(...n.childNodes);
+            emptied.push(n);
         } else {
-            wrapper.insertBefore(n, ref);
+            moved.push(n);
         }
     }
+    moveInto(wrapper, moved, ref);
+    for (const n of emptied)
+        n.remove();
     if (wrapper === before && joins(after)) {
-        while (after.firstChild)
-            wrapper.appendChild(after.firstChild);
+        moveInto(wrapper, Array.from(after.childNodes), null);
         after.remove();
     }
     if (inner) {
@@ -405,17 +419,12 @@ function splitAt(node, top, before) {
             // An id names one element: it stays with the element that keeps the start.
             copy.removeAttribute('id');
             parent.parentNode.insertBefore(copy, parent.nextSibling);
-            if (before) {
+            const following = [];
+            for (let n = before ? child : child.nextSibling; n; n = n.nextSibling)
+                following.push(n);
+            moveInto(copy, following, null);
+            if (before)
                 piece = copy;
-                for (let n = child; n;) {
-                    const next = n.nextSibling;
-                    copy.appendChild(n);
-                    n = next;
-                }
-            } else {
-                while (child.nextSibling)
-                    copy.appendChild(child.nextSibling);
-            }
         }
         if (parent === top)
             return piece;
@@ -450,8 +459,7 @@ function dropFormat(el, format) {
         for (const a of Array.from(el.attributes))
             span.setAttribute(a.name, a.value);
         el.parentNode.insertBefore(span, el);
-        while (el.firstChild)
-            span.appendChild(el.firstChild);
+        moveInto(span, Array.from(el.childNodes), null);
         el.remove();
     } else if (format.tags.includes(el.tagName) || (el.tagName === 'SPAN' && !el.attributes.length)) {
         unwrap(el);
