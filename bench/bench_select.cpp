@@ -47,6 +47,23 @@ const QString wrapScript = QStringLiteral(R"(
         });
         return nodes.length;
     })())");
+// The same wrapping with every change recorded as the undo history records it (a copy of each
+// mutation record, its node lists made arrays), taken once it is done: what keeping the
+// changes for undo costs on top of making them, which bounds any edit of the editor.
+const QString recordedWrapScript = QStringLiteral(R"(
+    (() => {
+        const kept = [];
+        const observer = new MutationObserver(() => {});
+        observer.observe(document, { subtree: true, childList: true, attributes: true, attributeOldValue: true,
+                                     characterData: true, characterDataOldValue: true });
+        const count = %1;
+        for (const r of observer.takeRecords())
+            kept.push({ type: r.type, target: r.target, oldValue: r.oldValue, addedNodes: Array.from(r.addedNodes),
+                        removedNodes: Array.from(r.removedNodes), previousSibling: r.previousSibling,
+                        nextSibling: r.nextSibling });
+        observer.disconnect();
+        return kept.length ? count : 0;
+    })())").arg(wrapScript.trimmed());
 const QString unwrapScript = QStringLiteral(R"(
     (() => { for (const b of window.benchWrapped) b.replaceWith(b.firstChild); return true; })())");
 
@@ -107,6 +124,8 @@ int main(int argc, char **argv)
     const Figure undo = report.ratio(QStringLiteral("undo of Bold over Select All, against wrapping (ms)"));
     const Figure redo = report.ratio(QStringLiteral("redo of Bold over Select All, against wrapping (ms)"));
     const Figure exact = report.check(QStringLiteral("Bold over Select All finishes, undoes and redoes exactly"));
+    const Figure recorded =
+        report.ratio(QStringLiteral("wrapping with the changes recorded for undo, against wrapping (ms)"));
 
     const int runs = setting("BENCH_RUNS", 3);
     const int size = articleBytes();
@@ -143,11 +162,11 @@ int main(int argc, char **argv)
         return report.exitCode();
     };
     if (!document)
-        return failFrom({&selectAll, &bold, &undo, &redo}, QStringLiteral("the page did not open"));
+        return failFrom({&selectAll, &bold, &undo, &redo, &recorded}, QStringLiteral("the page did not open"));
     HtmlEditor *editor = document->htmlEditor();
     const auto bare = newBareView();
     if (loadBare(*bare, QUrl::fromLocalFile(path)) < 0)
-        return failFrom({&selectAll, &bold, &undo, &redo}, QStringLiteral("the bare view did not load the page"));
+        return failFrom({&selectAll, &bold, &undo, &redo, &recorded}, QStringLiteral("the bare view did not load the page"));
     CommandTimer command(window.get(), editor);
 
     QList<double> selecting, bareSelecting;
@@ -156,7 +175,7 @@ int main(int argc, char **argv)
         editor->selectText(0, 0);
         const double ms = command.run(QStringLiteral("mnuSelectAll"), false);
         if (ms < 0)
-            return failFrom({&selectAll, &bold, &undo, &redo}, QStringLiteral("no toolbar refresh followed Select All"));
+            return failFrom({&selectAll, &bold, &undo, &redo, &recorded}, QStringLiteral("no toolbar refresh followed Select All"));
         selecting << ms;
         mixedStatus = editor->queryStatus(C::Bold);
         QElapsedTimer timer;
@@ -170,7 +189,7 @@ int main(int argc, char **argv)
     mixed.verdict(mixedStatus == C::Ninched, QStringLiteral("Bold status %1 instead of mixed").arg(mixedStatus));
 
     // Bold over the whole page, then back and forth; exactness is compared once.
-    QList<double> bolding, undoing, redoing, wrapping;
+    QList<double> bolding, undoing, redoing, wrapping, recording;
     QStringList faults;
     const QString before = editor->documentHtml(120000);
     for (int i = 0; i < runs; ++i) {
@@ -179,8 +198,12 @@ int main(int argc, char **argv)
         const int wrapped = runScript(bare->page(), wrapScript).toInt();
         wrapping << timer.nsecsElapsed() / 1e6;
         runScript(bare->page(), unwrapScript);
-        if (wrapped <= 0)
-            return failFrom({&bold, &undo, &redo}, QStringLiteral("the bare view's text nodes were not wrapped"));
+        timer.restart();
+        const int recordedWraps = runScript(bare->page(), recordedWrapScript).toInt();
+        recording << timer.nsecsElapsed() / 1e6;
+        runScript(bare->page(), unwrapScript);
+        if (wrapped <= 0 || recordedWraps != wrapped)
+            return failFrom({&bold, &undo, &redo, &recorded}, QStringLiteral("the bare view's text nodes were not wrapped"));
 
         editor->selectText(0, 0);
         command.run(QStringLiteral("mnuSelectAll"), false);
@@ -191,6 +214,7 @@ int main(int argc, char **argv)
                         "directly: %.0f ms)\n",
                         boldBoundMs / 1000, median(wrapping));
             bold.beyond(boldBoundMs, median(wrapping));
+            recorded.measured(median(recording), median(wrapping));
             const QString reason = QStringLiteral("Bold did not finish within %1 s").arg(boldBoundMs / 1000);
             undo.notReached(reason);
             redo.notReached(reason);
@@ -210,6 +234,7 @@ int main(int argc, char **argv)
         if (command.run(QStringLiteral("Undo"), true, boldBoundMs) < 0 || undoing.contains(-1) || redoing.contains(-1)) {
             const QString reason = QStringLiteral("an undo or redo did not finish within %1 s").arg(boldBoundMs / 1000);
             bold.measured(median(bolding), median(wrapping));
+            recorded.measured(median(recording), median(wrapping));
             undo.notReached(reason);
             redo.notReached(reason);
             exact.verdict(false, reason);
@@ -219,8 +244,9 @@ int main(int argc, char **argv)
     for (const QString &failure : command.failures())
         faults << QStringLiteral("the editor reported \"%1\"").arg(failure);
     std::printf("5 MB page: Bold over Select All %.0f ms, undo %.0f ms, redo %.0f ms; wrapping the same text nodes "
-                "directly %.0f ms (medians of %d)\n",
-                median(bolding), median(undoing), median(redoing), median(wrapping), runs);
+                "directly %.0f ms, with the changes recorded for undo %.0f ms (medians of %d)\n",
+                median(bolding), median(undoing), median(redoing), median(wrapping), median(recording), runs);
+    recorded.measured(median(recording), median(wrapping));
     bold.measured(median(bolding), median(wrapping));
     undo.measured(median(undoing), median(wrapping));
     redo.measured(median(redoing), median(wrapping));

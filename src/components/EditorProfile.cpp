@@ -64,7 +64,7 @@ QString EditorProfile::layerSource()
         source += QStringLiteral("\n(function () {\n'use strict';\n");
         // The protocol tables come first: the layer takes its operations and codes from them.
         source += EditorProtocol::layerSource();
-        for (const char *file : {"history.js", "state.js", "page.js", "blocks.js", "commands.js", "tables.js", "positioning.js", "details.js", "editor.js"})
+        for (const char *file : {"history.js", "state.js", "page.js", "blocks.js", "inline.js", "commands.js", "tables.js", "positioning.js", "details.js", "editor.js"})
             source += readResource(QStringLiteral(":/editor/") + QLatin1String(file)) + QLatin1Char('\n');
         source += QStringLiteral("})();\n");
         return source;

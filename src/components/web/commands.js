@@ -74,9 +74,9 @@ function applyFont(arg) {
     if (arg.face) docExec('fontName', arg.face);
     if (arg.size) docExec('fontSize', arg.size);
     if (arg.color) docExec('foreColor', arg.color);
-    for (const [key, command] of [['bold', 'bold'], ['italic', 'italic'], ['underline', 'underline']])
-        if (typeof arg[key] === 'boolean' && queryState(command) !== arg[key])
-            docExec(command);
+    for (const key of ['bold', 'italic', 'underline'])
+        if (typeof arg[key] === 'boolean')
+            setInline(key, arg[key]);
     return true;
 }
 
@@ -162,12 +162,16 @@ function engineCommand(name, state) {
     return command({ enabled: when.text, state, run: (arg) => docExec(name, arg) });
 }
 
+function inlineCommand(name, state) {
+    return command({ enabled: when.text, state, run: () => setInline(name) });
+}
+
 const hereOf = (c) => (c.range ? elementOf(c.range.startContainer) : document.body);
 
 const COMMANDS = {
-    Bold: engineCommand('bold', (c) => c.formats.bold),
-    Italic: engineCommand('italic', (c) => c.formats.italic),
-    Underline: engineCommand('underline', (c) => c.formats.underline),
+    Bold: inlineCommand('bold', (c) => c.formats.bold),
+    Italic: inlineCommand('italic', (c) => c.formats.italic),
+    Underline: inlineCommand('underline', (c) => c.formats.underline),
     JustifyLeft: engineCommand('justifyLeft', (c) => boolState(c.sameAlign && c.align === 'left')),
     JustifyCenter: engineCommand('justifyCenter', (c) => boolState(c.sameAlign && c.align === 'center')),
     JustifyRight: engineCommand('justifyRight', (c) => boolState(c.sameAlign && c.align === 'right')),
@@ -230,8 +234,9 @@ function runCommand(code, arg) {
 }
 
 // A page command of the page's own execCommand. In editable text its state is our own
-// reading of the selection; elsewhere the page is asked.
-function pageEngineCommand(textValue) {
+// reading of the selection; elsewhere the page is asked. A character format runs as our own
+// operation in editable text.
+function pageEngineCommand(textValue, inline) {
     return {
         state(ctx, identifier) {
             if (ctx.text)
@@ -240,7 +245,13 @@ function pageEngineCommand(textValue) {
             try { enabled = document.queryCommandEnabled(identifier); } catch (e) { /* unknown command */ }
             return { enabled: enabled && ctx.editing, value: queryState(identifier) };
         },
-        run(value, identifier) { return editor.options.browseMode ? false : docExec(identifier, value); },
+        run(value, identifier) {
+            if (editor.options.browseMode)
+                return false;
+            if (inline && stateContext().text)
+                return setInline(identifier);
+            return docExec(identifier, value);
+        },
     };
 }
 
@@ -257,9 +268,9 @@ function behaviourSwitch() {
 
 const PAGE_COMMANDS = {
     justifyFull: pageEngineCommand((c) => c.sameAlign && c.align === 'justify'),
-    superscript: pageEngineCommand((c) => c.formats.superscript === ST.Latched),
-    subscript: pageEngineCommand((c) => c.formats.subscript === ST.Latched),
-    strikeThrough: pageEngineCommand((c) => c.formats.strike === ST.Latched),
+    superscript: pageEngineCommand((c) => c.formats.superscript === ST.Latched, true),
+    subscript: pageEngineCommand((c) => c.formats.subscript === ST.Latched, true),
+    strikeThrough: pageEngineCommand((c) => c.formats.strike === ST.Latched, true),
     liveResize: behaviourSwitch(),
     multipleSelection: behaviourSwitch(),
 };
