@@ -3,7 +3,64 @@
 
 function allElements() { return document.getElementsByTagName('*'); }
 
-function sourceIndexOf(el) { return Array.prototype.indexOf.call(allElements(), el); }
+// Places in document order, read once and kept while the page stays as it was: the caret's
+// offset, a text position or an element's source index is then a lookup, however long the
+// page. Any change the history sees (a step, an undo, a redo, a change not yet in a step)
+// makes them read afresh when next asked.
+const pageIndex = {
+    key: null,
+    textIndex: null,
+    elementIndex: null,
+
+    fresh() {
+        const h = editor.history;
+        h.collect(h.observer.takeRecords());
+        const key = [h.version, h.pending.length, h.pending[h.pending.length - 1], document.body];
+        if (!this.key || key.some((v, i) => v !== this.key[i])) {
+            this.key = key;
+            this.textIndex = null;
+            this.elementIndex = null;
+        }
+    },
+
+    // The body's text nodes, each with the count of characters before it.
+    texts() {
+        this.fresh();
+        if (!this.textIndex) {
+            const nodes = [];
+            const ends = [];
+            const places = new Map();
+            let total = 0;
+            if (document.body) {
+                const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+                for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+                    places.set(n, nodes.length);
+                    nodes.push(n);
+                    total += n.length;
+                    ends.push(total);
+                }
+            }
+            this.textIndex = { nodes, ends, places, total };
+        }
+        return this.textIndex;
+    },
+
+    elements() {
+        this.fresh();
+        if (!this.elementIndex) {
+            const all = allElements();
+            this.elementIndex = new Map();
+            for (let i = 0; i < all.length; ++i)
+                this.elementIndex.set(all[i], i);
+        }
+        return this.elementIndex;
+    },
+};
+
+function sourceIndexOf(el) {
+    const index = pageIndex.elements().get(el);
+    return index === undefined ? -1 : index;
+}
 
 // The elements handed to the editor, by number. Nothing is written into the page for them:
 // the numbers live on this layer's own script objects for the elements, which neither the
@@ -273,24 +330,37 @@ function caretOffset() {
     const range = selectionRange();
     if (!insideBody(range))
         return 0;
-    const before = document.createRange();
-    before.setStart(document.body, 0);
-    before.setEnd(range.startContainer, range.startOffset);
-    return before.toString().length;
+    // The characters of the body's text nodes before the selection's start.
+    const index = pageIndex.texts();
+    const container = range.startContainer;
+    if (container.nodeType === Node.TEXT_NODE) {
+        const place = index.places.get(container);
+        if (place !== undefined)
+            return index.ends[place] - container.length + range.startOffset;
+    }
+    const next = container.nodeType === Node.TEXT_NODE ? null : textAfter(container, range.startOffset);
+    const place = next ? index.places.get(next) : undefined;
+    return place === undefined ? index.total : index.ends[place] - next.length;
 }
 
-// The text position `offset` characters after the body start, counted as caretOffset counts.
+// The text position `offset` characters after the body start, counted as caretOffset counts:
+// in the first text node that reaches that far.
 function positionAtOffset(offset) {
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    let remaining = Math.max(0, offset);
-    let last = null;
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-        if (remaining <= n.length)
-            return { node: n, offset: remaining };
-        remaining -= n.length;
-        last = n;
+    const { nodes, ends } = pageIndex.texts();
+    if (!nodes.length)
+        return { node: document.body, offset: 0 };
+    const wanted = Math.max(0, offset);
+    let low = 0, high = nodes.length;
+    while (low < high) {
+        const middle = (low + high) >> 1;
+        if (ends[middle] < wanted)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return last ? { node: last, offset: last.length } : { node: document.body, offset: 0 };
+    if (low === nodes.length)
+        return { node: nodes[low - 1], offset: nodes[low - 1].length };
+    return { node: nodes[low], offset: wanted - (ends[low] - nodes[low].length) };
 }
 
 function selectSentenceAt(offset) {
