@@ -360,7 +360,8 @@ function sameAfter(range, from, end, k, value, look, keys) {
         const toEnd = end.compareDocumentPosition(el);
         if ((toEnd & Node.DOCUMENT_POSITION_FOLLOWING) && !(toEnd & Node.DOCUMENT_POSITION_CONTAINS))
             break;
-        if (look.of(el)[k] === value)
+        // Inside foreign content (SVG, MathML) any element may set a look by its attributes.
+        if (look.of(el)[k] === value && el.namespaceURI === HTML_NAMESPACE)
             continue;
         const texts = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
         for (let t = texts.nextNode(); t; t = t === end ? null : texts.nextNode())
