@@ -10,6 +10,7 @@ function allElements() { return document.getElementsByTagName('*'); }
 const pageIndex = {
     key: null,
     textIndex: null,
+    textAsked: false,
     elementIndex: null,
 
     fresh() {
@@ -19,14 +20,21 @@ const pageIndex = {
         if (!this.key || key.some((v, i) => v !== this.key[i])) {
             this.key = key;
             this.textIndex = null;
+            this.textAsked = false;
             this.elementIndex = null;
         }
     },
 
-    // The body's text nodes, each with the count of characters before it.
+    // The body's text nodes, each with the count of characters up to its end; null the first
+    // time it is asked after a change: one question is answered by a walk as cheap as making
+    // the index, which pays only from the second question on.
     texts() {
         this.fresh();
         if (!this.textIndex) {
+            if (!this.textAsked) {
+                this.textAsked = true;
+                return null;
+            }
             const nodes = [];
             const ends = [];
             const places = new Map();
@@ -333,6 +341,14 @@ function caretOffset() {
     // The characters of the body's text nodes before the selection's start.
     const index = pageIndex.texts();
     const container = range.startContainer;
+    if (!index) {
+        const next = container.nodeType === Node.TEXT_NODE ? container : textAfter(container, range.startOffset);
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        let count = 0;
+        for (let n = walker.nextNode(); n && n !== next; n = walker.nextNode())
+            count += n.length;
+        return container.nodeType === Node.TEXT_NODE ? count + range.startOffset : count;
+    }
     if (container.nodeType === Node.TEXT_NODE) {
         const place = index.places.get(container);
         if (place !== undefined)
@@ -345,8 +361,20 @@ function caretOffset() {
 
 // The text position `offset` characters after the body start, counted as caretOffset counts:
 // in the first text node that reaches that far.
-function positionAtOffset(offset) {
-    const { nodes, ends } = pageIndex.texts();
+function positionAtOffset(offset, index = pageIndex.texts()) {
+    if (!index) {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        let remaining = Math.max(0, offset);
+        let last = null;
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+            if (remaining <= n.length)
+                return { node: n, offset: remaining };
+            remaining -= n.length;
+            last = n;
+        }
+        return last ? { node: last, offset: last.length } : { node: document.body, offset: 0 };
+    }
+    const { nodes, ends } = index;
     if (!nodes.length)
         return { node: document.body, offset: 0 };
     const wanted = Math.max(0, offset);
@@ -373,8 +401,10 @@ function selectSentenceAt(offset) {
 }
 
 function selectText(start, end) {
-    const from = positionAtOffset(start);
-    const to = positionAtOffset(Math.max(start, end));
+    // One question to the index for both ends.
+    const index = pageIndex.texts();
+    const from = positionAtOffset(start, index);
+    const to = positionAtOffset(Math.max(start, end), index);
     editor.setControl(null);
     const range = document.createRange();
     range.setStart(from.node, from.offset);
