@@ -166,6 +166,38 @@ private slots:
         QCOMPARE(m_editor->queryStatus(code), status);
     }
 
+    void selectAllOverBoldAndPlain_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        // So many bold paragraphs that reading them all takes a while: a state worked out from
+        // only the start of the selection would show Bold on.
+        QString paragraphs;
+        for (int i = 0; i < 20000; ++i)
+            paragraphs += QStringLiteral("<p>Paragraph %1 of the bold part.</p>").arg(i);
+        const QString bold = QStringLiteral("<div style=\"font-weight: bold\">") + paragraphs + QStringLiteral("</div>");
+        const QString plain = QStringLiteral("<p>The one plain paragraph.</p>");
+        QTest::newRow("plain paragraph last") << bold + plain << int(C::Ninched);
+        QTest::newRow("plain paragraph first") << plain + bold << int(C::Ninched);
+        QTest::newRow("plain paragraph between") << bold + plain + bold << int(C::Ninched);
+        QTest::newRow("bold word in the last paragraph")
+            << QString(paragraphs).replace(QStringLiteral("<p>"), QStringLiteral("<p class=\"x\">"))
+                   + QStringLiteral("<p>plain <b>bold</b></p>")
+            << int(C::Ninched);
+        QTest::newRow("all bold") << bold << int(C::Latched);
+        QTest::newRow("nothing bold") << paragraphs << int(C::Enabled);
+    }
+
+    void selectAllOverBoldAndPlain()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        load(pageHtml(body));
+        m_editor->execCommand(C::SelectAll);
+        QCOMPARE(m_editor->queryStatus(C::Bold), status);
+        QCOMPARE(m_editor->queryStatus(C::Italic), int(C::Enabled));
+    }
+
     void pageCommandsForFormatButtons()
     {
         load(pageHtml(QStringLiteral("<p>hello world</p>")));

@@ -3,7 +3,72 @@
 
 function allElements() { return document.getElementsByTagName('*'); }
 
-function sourceIndexOf(el) { return Array.prototype.indexOf.call(allElements(), el); }
+// Places in document order, read once and kept while the page stays as it was: the caret's
+// offset, a text position or an element's source index is then a lookup, however long the
+// page. Any change the history sees (a step, an undo, a redo, a change not yet in a step)
+// makes them read afresh when next asked.
+const pageIndex = {
+    key: null,
+    textIndex: null,
+    textAsked: false,
+    elementIndex: null,
+
+    fresh() {
+        const h = editor.history;
+        h.collect(h.observer.takeRecords());
+        const key = [h.version, h.pending.length, h.pending[h.pending.length - 1], document.body];
+        if (!this.key || key.some((v, i) => v !== this.key[i])) {
+            this.key = key;
+            this.textIndex = null;
+            this.textAsked = false;
+            this.elementIndex = null;
+        }
+    },
+
+    // The body's text nodes, each with the count of characters up to its end; null the first
+    // time it is asked after a change: one question is answered by a walk as cheap as making
+    // the index, which pays only from the second question on.
+    texts() {
+        this.fresh();
+        if (!this.textIndex) {
+            if (!this.textAsked) {
+                this.textAsked = true;
+                return null;
+            }
+            const nodes = [];
+            const ends = [];
+            const places = new Map();
+            let total = 0;
+            if (document.body) {
+                const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+                for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+                    places.set(n, nodes.length);
+                    nodes.push(n);
+                    total += n.length;
+                    ends.push(total);
+                }
+            }
+            this.textIndex = { nodes, ends, places, total };
+        }
+        return this.textIndex;
+    },
+
+    elements() {
+        this.fresh();
+        if (!this.elementIndex) {
+            const all = allElements();
+            this.elementIndex = new Map();
+            for (let i = 0; i < all.length; ++i)
+                this.elementIndex.set(all[i], i);
+        }
+        return this.elementIndex;
+    },
+};
+
+function sourceIndexOf(el) {
+    const index = pageIndex.elements().get(el);
+    return index === undefined ? -1 : index;
+}
 
 // The elements handed to the editor, by number. Nothing is written into the page for them:
 // the numbers live on this layer's own script objects for the elements, which neither the
@@ -273,24 +338,57 @@ function caretOffset() {
     const range = selectionRange();
     if (!insideBody(range))
         return 0;
-    const before = document.createRange();
-    before.setStart(document.body, 0);
-    before.setEnd(range.startContainer, range.startOffset);
-    return before.toString().length;
+    // The characters of the body's text nodes before the selection's start.
+    const index = pageIndex.texts();
+    const container = range.startContainer;
+    if (!index) {
+        const next = container.nodeType === Node.TEXT_NODE ? container : textAfter(container, range.startOffset);
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        let count = 0;
+        for (let n = walker.nextNode(); n && n !== next; n = walker.nextNode())
+            count += n.length;
+        return container.nodeType === Node.TEXT_NODE ? count + range.startOffset : count;
+    }
+    if (container.nodeType === Node.TEXT_NODE) {
+        const place = index.places.get(container);
+        if (place !== undefined)
+            return index.ends[place] - container.length + range.startOffset;
+    }
+    const next = container.nodeType === Node.TEXT_NODE ? null : textAfter(container, range.startOffset);
+    const place = next ? index.places.get(next) : undefined;
+    return place === undefined ? index.total : index.ends[place] - next.length;
 }
 
-// The text position `offset` characters after the body start, counted as caretOffset counts.
-function positionAtOffset(offset) {
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    let remaining = Math.max(0, offset);
-    let last = null;
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-        if (remaining <= n.length)
-            return { node: n, offset: remaining };
-        remaining -= n.length;
-        last = n;
+// The text position `offset` characters after the body start, counted as caretOffset counts:
+// in the first text node that reaches that far.
+function positionAtOffset(offset, index = pageIndex.texts()) {
+    if (!index) {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        let remaining = Math.max(0, offset);
+        let last = null;
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+            if (remaining <= n.length)
+                return { node: n, offset: remaining };
+            remaining -= n.length;
+            last = n;
+        }
+        return last ? { node: last, offset: last.length } : { node: document.body, offset: 0 };
     }
-    return last ? { node: last, offset: last.length } : { node: document.body, offset: 0 };
+    const { nodes, ends } = index;
+    if (!nodes.length)
+        return { node: document.body, offset: 0 };
+    const wanted = Math.max(0, offset);
+    let low = 0, high = nodes.length;
+    while (low < high) {
+        const middle = (low + high) >> 1;
+        if (ends[middle] < wanted)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low === nodes.length)
+        return { node: nodes[low - 1], offset: nodes[low - 1].length };
+    return { node: nodes[low], offset: wanted - (ends[low] - nodes[low].length) };
 }
 
 function selectSentenceAt(offset) {
@@ -303,8 +401,10 @@ function selectSentenceAt(offset) {
 }
 
 function selectText(start, end) {
-    const from = positionAtOffset(start);
-    const to = positionAtOffset(Math.max(start, end));
+    // One question to the index for both ends.
+    const index = pageIndex.texts();
+    const from = positionAtOffset(start, index);
+    const to = positionAtOffset(Math.max(start, end), index);
     editor.setControl(null);
     const range = document.createRange();
     range.setStart(from.node, from.offset);

@@ -26,17 +26,13 @@ function elementOf(node) {
     return node && node.nodeType === Node.ELEMENT_NODE ? node : (node ? node.parentElement : null);
 }
 
+const NO_LOOK = Object.freeze({ bold: false, italic: false, underline: false, strike: false, superscript: false,
+    subscript: false, fontName: '', fontSize: 0, explicitSize: 0 });
+
 // Everything the toolbars show about one element, from one computed style and its parent's
 // entry: decorations and vertical position are not inherited in computed style, and an
 // explicit <font size> counts before the pixel size.
-function styleInfo(el, cache) {
-    if (!el || el === document.documentElement)
-        return { bold: false, italic: false, underline: false, strike: false, superscript: false,
-            subscript: false, fontName: '', fontSize: 0, explicitSize: 0 };
-    let info = cache.get(el);
-    if (info)
-        return info;
-    const parent = el === document.body ? styleInfo(null, cache) : styleInfo(el.parentElement, cache);
+function computeLook(el, parent) {
     const s = getComputedStyle(el);
     const line = s.textDecorationLine || '';
     let explicitSize = parent.explicitSize;
@@ -51,7 +47,7 @@ function styleInfo(el, cache) {
         const index = HTML_FONT_PIXELS.indexOf(Math.round(parseFloat(s.fontSize)));
         fontSize = index > 0 ? index : 0;
     }
-    info = {
+    return {
         bold: s.fontWeight === 'bold' || parseInt(s.fontWeight, 10) >= 600,
         italic: s.fontStyle === 'italic' || s.fontStyle === 'oblique',
         underline: parent.underline || line.includes('underline'),
@@ -62,7 +58,16 @@ function styleInfo(el, cache) {
         fontSize,
         explicitSize,
     };
-    cache.set(el, info);
+}
+
+function styleInfo(el, cache) {
+    if (!el || el === document.documentElement)
+        return NO_LOOK;
+    let info = cache.get(el);
+    if (!info) {
+        info = computeLook(el, el === document.body ? NO_LOOK : styleInfo(el.parentElement, cache));
+        cache.set(el, info);
+    }
     return info;
 }
 
@@ -114,65 +119,256 @@ function textBefore(container, offset) {
     return walker.lastChild() || walker.previousNode();
 }
 
-function textNodesIn(range, visit) {
-    const first = textAfter(range.startContainer, range.startOffset);
-    const last = textBefore(range.endContainer, range.endOffset);
-    if (!first || !last)
-        return;
-    const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
-    walker.currentNode = first;
-    for (let n = first; n; n = walker.nextNode()) {
-        const empty = (n === range.startContainer && range.startOffset >= n.length) ||
-            (n === range.endContainer && range.endOffset === 0) || !n.data.trim();
-        if (!empty && visit(n) === false)
-            return;
-        if (n === last)
-            return;
+const NOT_BLANK = /\S/;
+
+// Elements the engine's own sheet may set apart from their parent in a look the toolbars show
+// (weight, slant, lines, vertical position, face, size). Any other element without a style
+// attribute looks as its parent does, unless a rule of the page's sheets (or ours) says
+// otherwise. Headings are not here: their size depends on more than their parent.
+const LOOK_TAGS = new Set(['B', 'STRONG', 'I', 'EM', 'CITE', 'VAR', 'DFN', 'ADDRESS', 'U', 'INS', 'S', 'STRIKE',
+    'DEL', 'SUP', 'SUB', 'FONT', 'TH', 'CODE', 'KBD', 'PRE', 'SAMP', 'TT', 'LISTING', 'XMP', 'PLAINTEXT', 'BIG',
+    'SMALL', 'A', 'ABBR', 'ACRONYM', 'TABLE', 'CAPTION', 'INPUT', 'TEXTAREA', 'SELECT', 'BUTTON', 'OPTION',
+    'OPTGROUP', 'DATALIST', 'LEGEND', 'RUBY', 'RT', 'RP', 'MARK', 'Q', 'METER', 'PROGRESS', 'OUTPUT', 'MARQUEE',
+    'NOBR', 'BLINK', 'CENTER', 'SUMMARY', 'DIALOG']);
+const LOOK_HEADINGS = new Set(['H1', 'H2', 'H3', 'H4', 'H5', 'H6']);
+const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
+const LOOK_PROPERTY = /^(font|text-decoration|vertical-align|zoom$|all$)/;
+
+// The selectors of the rules in the page's sheets and ours that set one of those looks; null
+// when that cannot be known (a sheet from another origin, nested rules), and every element is
+// then asked.
+function lookSelectors() {
+    const selectors = [];
+    const read = (rules) => {
+        for (const rule of rules) {
+            if (rule instanceof CSSStyleRule) {
+                if (rule.cssRules && rule.cssRules.length)
+                    return false;
+                for (let i = 0; i < rule.style.length; ++i) {
+                    if (LOOK_PROPERTY.test(rule.style[i])) {
+                        selectors.push(rule.selectorText);
+                        break;
+                    }
+                }
+            } else if (rule instanceof CSSImportRule) {
+                if (!rule.styleSheet || !read(rule.styleSheet.cssRules))
+                    return false;
+            } else if (rule.cssRules && !read(rule.cssRules)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    try {
+        for (const sheet of [...document.styleSheets, ...document.adoptedStyleSheets])
+            if (!read(sheet.cssRules))
+                return null;
+    } catch (e) {
+        return null;
+    }
+    return selectors;
+}
+
+// The looks of the elements of one selection. An element the sheets leave alone takes its
+// parent's entry; one the engine's sheet styles by its tag is asked once per kind of parent
+// entry and tag; only elements with their own rules are each asked.
+class LookReader {
+    constructor() {
+        this.cache = new Map();
+        this.byTag = new Map();
+        this.shared = new Map();
+        const selectors = lookSelectors();
+        this.everyElement = selectors === null;
+        this.anySetter = [LOOK_ANY_SETTER, ...(document.compatMode === 'BackCompat' ? ['table'] : []),
+            ...(selectors || [])].join(', ');
+        this.ruled = new Set();
+        if (selectors && selectors.length) {
+            try {
+                this.ruled = new Set(document.querySelectorAll(selectors.join(',')));
+            } catch (e) {
+                this.everyElement = true;
+            }
+        }
+    }
+
+    // The elements under `top` that may set one of the looks `keys`, in document order; null
+    // when the page's rules cannot be asked for them. Found once for all those looks.
+    settersIn(top, keys) {
+        if (this.setters === undefined || this.settersTop !== top) {
+            this.settersTop = top;
+            try {
+                this.setters = top.querySelectorAll([...keys.map((k) => LOOK_SETTERS[k]), this.anySetter].join(', '));
+            } catch (e) {
+                this.setters = null;
+            }
+        }
+        return this.setters;
+    }
+
+    // One object for each different look, so that parents with the same look share entries.
+    share(info) {
+        const key = FORMAT_KEYS.map((k) => (info[k] ? 1 : 0)).join('') + '|' + info.fontSize + '|' +
+            info.explicitSize + '|' + info.fontName;
+        const known = this.shared.get(key);
+        if (known)
+            return known;
+        this.shared.set(key, info);
+        return info;
+    }
+
+    of(el) {
+        if (!el || el === document.documentElement)
+            return NO_LOOK;
+        let info = this.cache.get(el);
+        if (info)
+            return info;
+        const parent = el === document.body ? NO_LOOK : this.of(el.parentElement);
+        const tag = el.tagName;
+        const attributes = el.hasAttributes();
+        if (this.everyElement || el === document.body || LOOK_HEADINGS.has(tag) || el.namespaceURI !== HTML_NAMESPACE ||
+            (attributes && el.hasAttribute('style')) || (this.ruled.size && this.ruled.has(el))) {
+            info = this.share(computeLook(el, parent));
+        } else if (LOOK_TAGS.has(tag)) {
+            const key = attributes ? tag + '|' + (el.hasAttribute('href') ? 1 : 0) + (el.hasAttribute('title') ? 1 : 0) +
+                '|' + el.getAttribute('face') + '|' + el.getAttribute('size') + '|' + el.getAttribute('type') : tag;
+            let forParent = this.byTag.get(parent);
+            if (!forParent)
+                this.byTag.set(parent, forParent = new Map());
+            info = forParent.get(key);
+            if (!info)
+                forParent.set(key, info = this.share(computeLook(el, parent)));
+        } else {
+            info = parent;
+        }
+        this.cache.set(el, info);
+        return info;
     }
 }
 
+// For every look, the elements the engine's sheet styles for it by their tag; the elements of
+// LOOK_ANY_SETTER may set any look.
+const LOOK_SETTERS = {
+    bold: 'b, strong, th, optgroup, h1, h2, h3, h4, h5, h6',
+    italic: 'i, em, cite, var, dfn, address',
+    underline: 'u, ins, a, abbr, acronym',
+    strike: 's, strike, del',
+    superscript: 'sup',
+    subscript: 'sub',
+    fontSize: 'h1, h2, h3, h4, h5, h6, small, big, sup, sub, font, code, kbd, pre, samp, tt, listing, xmp, ' +
+        'plaintext, ruby, rt, rp',
+    fontName: 'font, code, kbd, pre, samp, tt, listing, xmp, plaintext',
+};
+const LOOK_ANY_SETTER = 'input, textarea, select, button, option, optgroup, datalist, svg, math, marquee, [style]';
 const FORMAT_KEYS = ['bold', 'italic', 'underline', 'strike', 'superscript', 'subscript'];
+const LOOK_KEYS = [...FORMAT_KEYS, 'fontName', 'fontSize'];
 
-// A refresh runs after every change of selection, so a huge selection is judged by the text
-// that can be read within this many milliseconds (the whole page, unless it is very large).
-const ANALYSIS_BUDGET_MS = 150;
+// How many elements' text the analysis reads before it asks the page where a look could
+// still change.
+const LOOK_PREFIX = 256;
 
-// For a range: which formats hold on all, some or none of its text, and whether the font
-// face and size are the same throughout. Stops as soon as nothing more can change.
+// Whether a text node of the range counts: it holds more than white space, and the range
+// takes some of it.
+function countedText(n, range) {
+    return !(n === range.startContainer && range.startOffset >= n.length) &&
+        !(n === range.endContainer && range.endOffset === 0) && NOT_BLANK.test(n.data);
+}
+
+// For a range: which formats hold on all, some or none of its text, and whether the font face
+// and size are the same throughout. A look is mixed as soon as two texts differ in it, so the
+// text is read only until every look differed once, or for a first part; a look still the same
+// then is known to stay so when no element after that part can set it otherwise (the page is
+// asked for those elements). Only a look that might still change is read on.
 function analyseRange(range) {
-    const started = performance.now();
-    let visited = 0;
-    let partial = false;
-    const counts = {};
-    for (const k of FORMAT_KEYS)
-        counts[k] = { on: 0, off: 0 };
-    const cache = new Map();
-    let last = null;
-    let fontName, fontSize, fontMixed = false, sizeMixed = false, any = false;
-    textNodesIn(range, (node) => {
-        const el = node.parentElement;
-        if (el === last)
-            return true;
-        last = el;
+    const look = new LookReader();
+    const values = {};
+    const mixed = {};
+    let open = new Set(LOOK_KEYS);
+    let any = false;
+    const counted = new Set();
+    const first = textAfter(range.startContainer, range.startOffset);
+    const end = textBefore(range.endContainer, range.endOffset);
+    const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
+    let n = first && end && (first === end || first.compareDocumentPosition(end) & Node.DOCUMENT_POSITION_FOLLOWING)
+        ? first : null;
+    walker.currentNode = n || document.documentElement;
+    let checked = false;
+    for (; n && open.size; n = n === end ? null : walker.nextNode()) {
+        const el = n.parentElement;
+        if (counted.has(el) || !countedText(n, range))
+            continue;
+        counted.add(el);
+        const info = look.of(el);
+        for (const k of open) {
+            if (!any)
+                values[k] = info[k];
+            else if (values[k] !== info[k]) {
+                mixed[k] = true;
+                open.delete(k);
+            }
+        }
         any = true;
-        const info = styleInfo(el, cache);
-        let settled = true;
-        for (const k of FORMAT_KEYS) {
-            const c = counts[k];
-            if (info[k]) c.on++; else c.off++;
-            settled = settled && c.on > 0 && c.off > 0;
+        if (!checked && counted.size >= LOOK_PREFIX && n !== end) {
+            checked = true;
+            const keys = [...open];
+            for (const k of keys) {
+                const same = sameAfter(range, n, end, k, values[k], look, keys);
+                if (same !== null)
+                    open.delete(k);
+                if (same === false)
+                    mixed[k] = true;
+            }
         }
-        if (fontName === undefined) fontName = info.fontName; else if (fontName !== info.fontName) fontMixed = true;
-        if (fontSize === undefined) fontSize = info.fontSize; else if (fontSize !== info.fontSize) sizeMixed = true;
-        if (settled && fontMixed && sizeMixed)
-            return false;
-        if (++visited % 256 === 0 && performance.now() - started > ANALYSIS_BUDGET_MS) {
-            partial = true;
-            return false;
+    }
+    const statuses = {};
+    for (const k of FORMAT_KEYS)
+        statuses[k] = mixed[k] ? ST.Ninched : boolState(!!values[k]);
+    return { any, statuses, fontName: values.fontName, fontSize: values.fontSize,
+        fontMixed: !!mixed.fontName, sizeMixed: !!mixed.fontSize };
+}
+
+// Whether all counted text of the range after the text node `from` has `value` in look `k`:
+// true, false, or null when only reading all of it would tell.
+// Text after it sits under the elements around it, or under an element that comes after it;
+// only such an element that sets the look (by its tag, its style attribute or a rule) can make
+// it differ, and only the text of those that do is read.
+function sameAfter(range, from, end, k, value, look, keys) {
+    if (look.everyElement)
+        return null;
+    const top = elementOf(range.commonAncestorContainer);
+    const differs = (t) => countedText(t, range) && look.of(t.parentElement)[k] !== value;
+    // An element around `from` with another look gives it to its text after `from` that no
+    // element below sets otherwise: that text is read, up to the first that differs.
+    for (let child = from, e = from.parentElement; e; child = e, e = e.parentElement) {
+        if (look.of(e)[k] !== value && child.nextSibling) {
+            const texts = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+            texts.currentNode = child.nextSibling;
+            let t = child.nextSibling.nodeType === Node.TEXT_NODE ? child.nextSibling : texts.nextNode();
+            for (; t; t = t === end ? null : texts.nextNode())
+                if (differs(t))
+                    return false;
         }
-        return true;
-    });
-    return { any, counts, fontName, fontSize, fontMixed, sizeMixed, partial };
+        if (e === top)
+            break;
+    }
+    const setters = look.settersIn(top, keys);
+    if (!setters)
+        return null;
+    const selector = LOOK_SETTERS[k] + ', ' + look.anySetter;
+    for (const el of setters) {
+        if (!(from.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) || !el.matches(selector))
+            continue;
+        const toEnd = end.compareDocumentPosition(el);
+        if ((toEnd & Node.DOCUMENT_POSITION_FOLLOWING) && !(toEnd & Node.DOCUMENT_POSITION_CONTAINS))
+            break;
+        // Inside foreign content (SVG, MathML) any element may set a look by its attributes.
+        if (look.of(el)[k] === value && el.namespaceURI === HTML_NAMESPACE)
+            continue;
+        const texts = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+        for (let t = texts.nextNode(); t; t = t === end ? null : texts.nextNode())
+            if (differs(t))
+                return false;
+    }
+    return true;
 }
 
 function caretFormats(range) {
@@ -228,11 +424,6 @@ function colorText(cssColor) {
     return '#' + [m[1], m[2], m[3]].map((v) => (+v).toString(16).padStart(2, '0')).join('').toUpperCase();
 }
 
-function tri(count) {
-    if (count.on && count.off) return ST.Ninched;
-    return count.on ? ST.Latched : ST.Enabled;
-}
-
 function boolState(on) { return on ? ST.Latched : ST.Enabled; }
 
 function queryState(cmd) {
@@ -255,7 +446,7 @@ function formatFacts(range) {
         };
     }
     const a = analyseRange(range);
-    const status = (k) => (a.any ? tri(a.counts[k]) : ST.Enabled);
+    const status = (k) => a.statuses[k];
     const start = elementOf(range.startContainer);
     return {
         bold: status('bold'), italic: status('italic'), underline: status('underline'), strike: status('strike'),
