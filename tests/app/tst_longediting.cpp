@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMdiArea>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace tesmyr;

@@ -46,6 +46,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -83,7 +84,7 @@ QStringList drawnCommands()
 }
 
 const QStringList words = {"a", "word", "Tesmyr", "x y", "  ", "long sentence here", "é", "ü", "&", "<",
-                           "1", "\u00a0", "tab\there"};
+                           "1", "\u00a0", "x\u4e2dy"};
 
 const QStringList pastedHtml = {
     "<b>bold</b> and <i>italic</i>",
@@ -156,6 +157,18 @@ QByteArray generatedPage(QRandomGenerator &random)
            "<body>\n" + body + "</body>\n</html>\n";
 }
 
+// Types `text` key by key; a character without a key of its own comes as a key that carries
+// it, as an input method sends it.
+void typeKeys(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 QString shortened(const QString &text, int around, int width = 160)
 {
     const int from = qMax(0, around - width / 2);
@@ -194,6 +207,8 @@ private:
     QByteArray m_fileBytes;
     QString m_path;
     int m_switches = 0;
+    // The step being taken, from 1.
+    int m_step = 0;
 
     DocumentWindow *window() const { return m_window->activeDocument(); }
     HtmlEditor *editor() const { return window()->htmlEditor(); }
@@ -208,13 +223,12 @@ private:
 
     QString report() const
     {
-        const QStringList last = m_steps.mid(qMax(0, m_steps.size() - 40));
-        return QStringLiteral("seed %1 (page %2), after %3 steps: %4\nlast steps:\n  %5\nrun it again with "
+        return QStringLiteral("seed %1 (page %2), after %3 steps: %4\nsteps:\n  %5\nrun it again with "
                               "TESMYR_RANDOM_SEED=%1 TESMYR_RANDOM_STEPS=%3")
             .arg(m_seed)
             .arg(m_pageName)
-            .arg(m_steps.size())
-            .arg(m_failure, last.join(QStringLiteral("\n  ")));
+            .arg(m_step)
+            .arg(m_failure, m_steps.join(QStringLiteral("\n  ")));
     }
 
     int pick(int bound) { return int(m_random.bounded(quint32(bound))); }
@@ -251,7 +265,7 @@ private:
     {
         QString last = editor()->documentHtml(20000);
         for (int i = 0; i < 20; ++i) {
-            QTest::qWait(25);
+            QTest::qWait(i < 2 ? 150 : 25);
             const QString now = editor()->documentHtml(20000);
             if (now == last)
                 return;
@@ -372,7 +386,7 @@ private:
         default: {
             const QString text = pickOf(words);
             m_steps << QStringLiteral("type \"%1\"").arg(text);
-            QTest::keyClicks(page, text);
+            typeKeys(page, text);
             break;
         }
         }
@@ -399,7 +413,7 @@ private:
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, value);
+        typeKeys(box, value);
     }
 
     // The source view (typing there now and then) or the preview, and back; the undo check runs
@@ -419,7 +433,7 @@ private:
             if (pick(2) == 0) {
                 const QString text = pickOf(words);
                 m_steps << QStringLiteral("view HTML, type \"%1\" at %2, and back").arg(text).arg(source->curPosition());
-                QTest::keyClicks(source->view(), text);
+                typeKeys(source->view(), text);
             } else {
                 m_steps << QStringLiteral("view HTML and back");
             }
@@ -442,6 +456,7 @@ private:
 
     void step()
     {
+        m_steps << QStringLiteral("-- step %1").arg(m_step);
         const int kind = pick(100);
         if (kind < 14)
             selectRandomText();
@@ -473,8 +488,24 @@ private:
             fail(QStringLiteral("a request to the page failed: %1 (%2)")
                      .arg(failures.first().at(0).toString(), failures.first().at(1).toString()));
         const QString html = editor()->documentHtml(20000);
+        // TESMYR_RANDOM_TRACE=1 shows the page after every step, for cutting a failing run down.
+        static const bool trace = qEnvironmentVariableIntValue("TESMYR_RANDOM_TRACE") > 0;
+        if (trace)
+            qInfo("step %d: %s | undo %d redo %d", m_step, qPrintable(bodyOf(html).simplified()),
+                  int(commands()->isEnabled(QStringLiteral("Undo"))), int(commands()->isEnabled(QStringLiteral("Redo"))));
         if (!html.contains(QLatin1String("<body"), Qt::CaseInsensitive))
             fail(QStringLiteral("the page did not serialize: ") + html.left(200));
+    }
+
+    // Undo as long as the button is enabled; how many steps that took.
+    int undoAll()
+    {
+        int undone = 0;
+        for (; undone < 20000 && commands()->isEnabled(QStringLiteral("Undo")); ++undone) {
+            commands()->run(QStringLiteral("Undo"));
+            refresh();
+        }
+        return undone;
     }
 
     // Undoing every step gives back the document's markup as it was at the start (or at the
@@ -483,11 +514,7 @@ private:
     {
         refresh();
         const QString before = editor()->documentHtml(20000);
-        int undone = 0;
-        for (; undone < 20000 && commands()->isEnabled(QStringLiteral("Undo")); ++undone) {
-            commands()->run(QStringLiteral("Undo"));
-            refresh();
-        }
+        const int undone = undoAll();
         m_steps << QStringLiteral("undo all (%1 steps)").arg(undone);
         const QString markup = document()->currentMarkup(20000);
         if (markup != document()->markup()) {
@@ -495,17 +522,19 @@ private:
                  difference(document()->markup(), markup));
             return;
         }
+        // As many steps forward again: the page as it was (steps undone before the check stay
+        // available beyond it).
         int redone = 0;
-        for (; redone < 20000 && commands()->isEnabled(QStringLiteral("Redo")); ++redone) {
+        for (; redone < undone && commands()->isEnabled(QStringLiteral("Redo")); ++redone) {
             commands()->run(QStringLiteral("Redo"));
             refresh();
         }
         m_steps << QStringLiteral("redo all (%1 steps)").arg(redone);
+        if (redone != undone)
+            fail(QStringLiteral("%1 steps undone but only %2 could be redone").arg(undone).arg(redone));
         const QString after = editor()->documentHtml(20000);
         if (after != before)
             fail(QStringLiteral("redoing everything did not give back the page: ") + difference(before, after));
-        if (redone != undone)
-            fail(QStringLiteral("%1 steps undone but %2 redone").arg(undone).arg(redone));
     }
 
     // The pages a run starts from: every page of the round-trip fixtures, and generated ones.
@@ -547,6 +576,7 @@ private:
         m_seed = seed;
         m_random.seed(seed);
         m_steps.clear();
+        m_step = 0;
         m_failure.clear();
         m_strayDialogs.clear();
         m_switches = 0;
@@ -562,7 +592,8 @@ private:
             return;
 
         QSignalSpy failures(editor(), &HtmlEditor::operationFailed);
-        for (int i = 0; i < steps && m_failure.isEmpty(); ++i) {
+        for (int i = 1; i <= steps && m_failure.isEmpty(); ++i) {
+            m_step = i;
             step();
             checkStep(failures);
         }
@@ -570,14 +601,20 @@ private:
             checkUndoAll();
         if (m_failure.isEmpty())
             checkSavedBytes();
-        QVERIFY2(m_failure.isEmpty(), qPrintable(report()));
+        if (!m_failure.isEmpty()) {
+            // Every step, in full: a test failure's own message is cut short.
+            for (const QString &line : report().split(QLatin1Char('\n')))
+                qWarning("%s", qPrintable(line));
+            QFAIL(qPrintable(QStringLiteral("seed %1 (page %2): %3").arg(m_seed).arg(m_pageName, m_failure)));
+        }
         m_window.reset();
     }
 
-    // With everything undone (checkUndoAll ran last), a page whose markup was never replaced
+    // With everything undone, a page whose markup was never replaced
     // by a view switch saves as the bytes it was read from.
     void checkSavedBytes()
     {
+        undoAll();
         if (!m_window->fileCommands()->documents()->saveDocument(false)) {
             fail(QStringLiteral("the page could not be saved"));
             return;
