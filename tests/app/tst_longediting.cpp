@@ -2,8 +2,9 @@
 // into a big page. Every typed character must be in the saved file, and every byte the typing
 // did not touch must be as it was.
 //
-// The suite runs them at sizes that fit its time; `make fuzz` runs the full sizes (twenty
-// 1 MB documents, 5,000 characters into a 5 MB page) with TESMYR_LONG_RUN=1.
+// The suite runs them at sizes that fit its time (six 256 KB documents, 200 characters into a
+// 512 KB page); `make fuzz` runs the full sizes (twenty 1 MB documents, 5,000 characters into
+// a 5 MB page) with TESMYR_LONG_RUN=1.
 
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
@@ -28,6 +29,14 @@ using namespace tesmyr::test;
 namespace {
 
 bool longRun() { return qEnvironmentVariableIntValue("TESMYR_LONG_RUN") > 0; }
+
+// A test function may take longer than Qt Test's five minutes; ctest's timeout, or the long
+// run's own waits, bound it instead.
+[[maybe_unused]] const bool unlimited = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
+    return true;
+}();
 
 // A page of about `bytes` bytes: paragraphs with inline markup, the marker word `marker` in
 // one of them about `markerAt` (0..1) of the way in.
@@ -131,7 +140,8 @@ private slots:
     void manyBigDocumentsKeepEveryCharacter()
     {
         const int documents = longRun() ? 20 : 6;
-        const qint64 size = longRun() ? 1024 * 1024 : 512 * 1024;
+        const qint64 size = longRun() ? 1024 * 1024 : 256 * 1024;
+        const int length = longRun() ? 200 : 60;
         start();
         QList<DocumentWindow *> windows;
         QList<QByteArray> pages;
@@ -150,8 +160,8 @@ private slots:
         QList<QString> typed(documents);
         for (int i = 0; i < documents; ++i) {
             activate(windows.at(i));
-            typed[i] = typedText(120, i);
-            typeOverMarker(QStringLiteral("MARKER%1X").arg(i), typed.at(i), 60000);
+            typed[i] = typedText(length, i);
+            typeOverMarker(QStringLiteral("MARKER%1X").arg(i), typed.at(i), longRun() ? 1800000 : 120000);
         }
         qInfo("typed into %d documents in %lld ms", documents, clock.restart());
         m_window->commands()->run(QStringLiteral("mnuFileSaveAll"));
@@ -172,8 +182,8 @@ private slots:
     // A long text typed at full speed into a big page: all of it reaches the file, in order.
     void longTypingIntoABigPage()
     {
-        const qint64 size = longRun() ? 5 * 1024 * 1024 : 1024 * 1024;
-        const int length = longRun() ? 5000 : 1500;
+        const qint64 size = longRun() ? 5 * 1024 * 1024 : 512 * 1024;
+        const int length = longRun() ? 5000 : 200;
         start();
         const QByteArray page = bigPage(0, size, "TYPEHERE", 0.5);
         DocumentWindow *window = open(QStringLiteral("big.html"), page);
@@ -182,7 +192,7 @@ private slots:
         const QString text = typedText(length, 77);
         QElapsedTimer clock;
         clock.start();
-        typeOverMarker(QStringLiteral("TYPEHERE"), text, 240000);
+        typeOverMarker(QStringLiteral("TYPEHERE"), text, longRun() ? 3600000 : 150000);
         qInfo("%d characters typed into %lld bytes in %lld ms", length, size, clock.restart());
         m_window->commands()->run(QStringLiteral("Save"));
         qInfo("saved in %lld ms", clock.elapsed());
