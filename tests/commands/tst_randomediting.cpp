@@ -641,8 +641,15 @@ private slots:
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("steps");
-        for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
+        for (quint32 seed : {1u, 4u, 5u, 9u, 11u})
             QTest::addRow("seed %u", seed) << seed << 150;
+        // Seeds that found a fault, named by it.
+        QTest::newRow("seed 2: redo of an outdent or a paste lost the moved content") << 2u << 150;
+        QTest::newRow("seed 3: selecting a file field opened a file dialog") << 3u << 150;
+        QTest::newRow("seed 7: redo of a block change lost its text") << 7u << 150;
+        QTest::newRow("seed 8: redo of a heading lost its text") << 8u << 150;
+        QTest::newRow("seed 14: redo lost a pasted field") << 14u << 150;
+        QTest::newRow("seed 18: redo lost an inserted field") << 18u << 150;
     }
 
     void fixedSeeds()
