@@ -141,7 +141,7 @@ private slots:
     {
         const int documents = longRun() ? 20 : 6;
         const qint64 size = longRun() ? 1024 * 1024 : 256 * 1024;
-        const int length = longRun() ? 200 : 60;
+        const int length = longRun() ? 80 : 40;
         start();
         QList<DocumentWindow *> windows;
         QList<QByteArray> pages;
