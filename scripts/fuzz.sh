@@ -5,10 +5,15 @@
 # next run. Fails when a target crashes, hangs, runs out of memory or breaks one of its
 # checks; the input that did it is left in <build>/fuzz-findings/<target>/, to be kept in
 # tests/fixtures/fuzz/<target>/ with the fix, where the test suite runs it again.
+# With a normal build named as the second argument, it then runs random editing with fresh
+# seeds for RANDOM_SECONDS seconds (each seed printed; a failing one is named with the steps
+# that led to it) and the long editing runs at full size.
 set -uo pipefail
 
 build=${1:-build-fuzz}
+normal_build=${2:-}
 seconds=${FUZZ_SECONDS:-60}
+random_seconds=${RANDOM_SECONDS:-300}
 root=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$root/tests/fixtures
 
