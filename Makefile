@@ -4,10 +4,13 @@
 # make install [PREFIX=/usr/local] [DESTDIR=]: build, then install the program, its desktop
 #   entry and its icon under PREFIX (staged under DESTDIR when given)
 # make fuzz : installs clang, builds the fuzz targets in their own folder and runs each one
-#             for FUZZ_SECONDS seconds (60 unless given: make fuzz FUZZ_SECONDS=600)
+#             for FUZZ_SECONDS seconds (60 unless given: make fuzz FUZZ_SECONDS=600); then, in
+#             the normal build, random editing for RANDOM_SECONDS seconds (300 unless given) and
+#             the long editing runs at full size
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+RANDOM_SECONDS ?= 300
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -40,12 +43,12 @@ bench: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-fuzz:
+fuzz: build
 	bash scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DTESMYR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) RANDOM_SECONDS=$(RANDOM_SECONDS) bash scripts/fuzz.sh $(FUZZ_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -5,10 +5,15 @@
 # next run. Fails when a target crashes, hangs, runs out of memory or breaks one of its
 # checks; the input that did it is left in <build>/fuzz-findings/<target>/, to be kept in
 # tests/fixtures/fuzz/<target>/ with the fix, where the test suite runs it again.
+# With a normal build named as the second argument, it then runs random editing with fresh
+# seeds for RANDOM_SECONDS seconds (each seed printed; a failing one is named with the steps
+# that led to it) and the long editing runs at full size.
 set -uo pipefail
 
 build=${1:-build-fuzz}
+normal_build=${2:-}
 seconds=${FUZZ_SECONDS:-60}
+random_seconds=${RANDOM_SECONDS:-300}
 root=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$root/tests/fixtures
 
@@ -50,7 +55,38 @@ for fuzzer in "${fuzzers[@]}"; do
   fi
 done
 
+# Runs one test program of the normal build with the settings given as NAME=VALUE before its
+# own arguments; its log goes to <build>/fuzz-logs/<name>.log.
+long_run() {
+  local name=$1 program=$2
+  shift 2
+  local settings=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do settings+=("$1"); shift; done
+  local log=$build/fuzz-logs/$name.log
+  mkdir -p "$(dirname "$log")"
+  echo "== $name"
+  if [ ! -x "$normal_build/tests/$program" ]; then
+    failed=1
+    report+=("$(printf '%-14s FAILED  %s is not built' "$name" "$normal_build/tests/$program")")
+    return
+  fi
+  if env QT_QPA_PLATFORM=offscreen "${settings[@]}" "$normal_build/tests/$program" "$@" >"$log" 2>&1; then
+    local summary
+    summary=$(grep -E 'random editing: [0-9]+ runs|documents of|characters typed' "$log" | sed -E 's/^[^)]*\) //' | paste -sd ';' -)
+    report+=("$(printf '%-14s clean   %s' "$name" "$summary")")
+  else
+    failed=1
+    report+=("$(printf '%-14s FAILED  see %s' "$name" "$log")")
+    grep -E '^FAIL|^   Loc|seed [0-9]+ \(page|run it again' "$log" | head -n 12 | sed 's/^/   /'
+  fi
+}
+
+if [ -n "$normal_build" ]; then
+  long_run random-editing commands_tst_randomediting TESMYR_RANDOM_SECONDS="$random_seconds" longRun
+  long_run long-editing app_tst_longediting TESMYR_LONG_RUN=1
+fi
+
 echo
-echo "Fuzzing, ${seconds}s per target:"
+echo "Fuzzing, ${seconds}s per target; random editing ${random_seconds}s:"
 printf '  %s\n' "${report[@]}"
 exit $failed

@@ -81,7 +81,11 @@ InsertionCommands::InsertionCommands(DocumentHost *host, DocumentRegistry *regis
 QString InsertionCommands::snippet(const QString &id, int n)
 {
     const Kind *kind = kindOf(id);
-    return kind ? QString::fromLatin1(kind->snippet).arg(n) : QString();
+    if (!kind)
+        return QString();
+    // A piece without a number (a line break, a rule) is taken as it is.
+    const QString markup = QString::fromLatin1(kind->snippet);
+    return markup.contains(QLatin1String("%1")) ? markup.arg(n) : markup;
 }
 
 int InsertionCommands::counter(const QString &id) { return counters().value(id); }

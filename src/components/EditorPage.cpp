@@ -45,6 +45,8 @@ bool EditorPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 QWebEnginePage *EditorPage::createWindow(WebWindowType) { return nullptr; }
 
+QStringList EditorPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) { return {}; }
+
 void EditorPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                           int line, const QString &source)
 {

@@ -5,7 +5,9 @@
 namespace tesmyr {
 
 // The page of a visual editor. It only goes where the editor sends it: links, form posts and
-// page attempts to navigate or open windows are refused, whatever the mode.
+// page attempts to navigate or open windows are refused, whatever the mode. Its file fields
+// are markup being edited, not fields to fill in: choosing one (a click, selecting it) opens
+// no file dialog.
 class EditorPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ signals:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
                                   const QString &source) override;
 

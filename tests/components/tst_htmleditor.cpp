@@ -4,7 +4,9 @@
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -352,6 +354,65 @@ private slots:
         QVERIFY(m_editor->findText(QStringLiteral("f`${g}"), true, false, false));
         QCOMPARE(m_editor->selectedText(), QStringLiteral("f`${g}"));
         QVERIFY(m_editor->documentHtml().contains(QStringLiteral("a\"b'c\\d&lt;/script&gt;&lt;!--e")));
+    }
+
+    // A block change moves the content into new elements: undone and redone, the content is
+    // back where the change put it.
+    void redoRestoresBlockChanges_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("paragraph to heading") << "<p>first line</p>\n<p>last line</p>" << 13 << 15 << "Heading 3";
+        QTest::newRow("items out of their list") << "<ul><li>one</li><li>two</li><li>three</li></ul>" << 4 << 4
+                                                 << "outdent";
+        QTest::newRow("nested items out, items after them kept")
+            << "<ul><li>top<ul><li>a</li><li>b</li><li>c</li></ul></li></ul>" << 3 << 4 << "outdent";
+        QTest::newRow("a block pasted into a paragraph") << "<p>left <b>bold</b> right</p>" << 7 << 7 << "paste";
+    }
+
+    void redoRestoresBlockChanges()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, command);
+        load(pageHtml(body));
+        QVERIFY(m_editor->selectText(start, end));
+        if (command == "outdent")
+            m_editor->execCommand(C::Outdent);
+        else if (command == "paste")
+            QVERIFY(m_editor->pasteHtml(QStringLiteral("<p>pasted</p>")));
+        else
+            m_editor->execCommand(C::SetBlockFmt, C::DontPromptUser, command);
+        const QString changed = m_editor->documentHtml();
+        QVERIFY(changed != pageHtml(body));
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->documentHtml(), pageHtml(body));
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->documentHtml(), changed);
+    }
+
+    // A file field is markup being edited: selecting it (as the HTML tree does) or clicking it
+    // opens no file dialog, which would stop the editor until answered.
+    void fileFieldOpensNoDialog()
+    {
+        load(pageHtml(QStringLiteral("<p>before <input type=\"file\" id=\"f\" name=\"F1\"> after</p>")));
+        QString dialog;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                dialog = modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        closer.start();
+        const ElementHandle field = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("f")));
+        QVERIFY(m_editor->selectElement(field));
+        QTest::qWait(300);
+        QCOMPARE(dialog, QString());
     }
 
     void handlesFollowTheirElementThroughEdits()

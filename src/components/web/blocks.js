@@ -46,6 +46,9 @@ function layOut(blocks) {
     }
 }
 
+// A new element goes into the page before anything is moved into it: undo replays only what
+// happened in the page, so children moved into an element not yet in it would be lost to a
+// redo.
 function moveChildren(from, to) {
     while (from.firstChild)
         to.appendChild(from.firstChild);
@@ -56,8 +59,9 @@ function renamed(el, tag) {
     const made = document.createElement(tag);
     for (const a of Array.from(el.attributes))
         made.setAttribute(a.name, a.value);
+    el.before(made);
     moveChildren(el, made);
-    el.replaceWith(made);
+    el.remove();
     return made;
 }
 
@@ -110,24 +114,23 @@ function itemsToParagraphs(list, items) {
             c.tagName === 'UL' || c.tagName === 'OL');
         if (blocky) {
             while (li.firstChild)
-                made.push(li.firstChild), li.firstChild.remove();
+                made.push(li.firstChild), parent.insertBefore(li.firstChild, anchor);
         } else {
             const p = document.createElement('p');
+            parent.insertBefore(p, anchor);
             moveChildren(li, p);
             made.push(p);
         }
         li.remove();
     }
-    for (const node of made)
-        parent.insertBefore(node, anchor);
     if (after.length) {
         const rest = document.createElement(list.tagName.toLowerCase());
         for (const a of Array.from(list.attributes))
             if (a.name !== 'id')
                 rest.setAttribute(a.name, a.value);
+        parent.insertBefore(rest, anchor);
         for (const n of after)
             rest.appendChild(n);
-        parent.insertBefore(rest, anchor);
         made.push(rest);
     }
     if (!list.children.length)
@@ -192,9 +195,9 @@ function outdentItems() {
         }
         if (after.length) {
             const rest = document.createElement(list.tagName.toLowerCase());
+            place.appendChild(rest);
             for (const n of after)
                 rest.appendChild(n);
-            place.appendChild(rest);
         }
         if (!list.children.length)
             list.remove();
@@ -363,8 +366,8 @@ function roomForBlock(range) {
     const after = outer.cloneNode(false);
     // Two elements may not share an id; the first half keeps it.
     after.removeAttribute('id');
-    after.appendChild(rest);
     outer.after(after);
+    after.appendChild(rest);
     const place = document.createRange();
     place.setStartAfter(outer);
     if (emptyHalf(after))
