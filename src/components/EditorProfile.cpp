@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -54,7 +56,46 @@ public:
     }
 };
 
+// The page that starts the shared renderer: it has no channel to the editing layer, so the
+// layer's complaint about that is no news.
+class StarterPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+};
+
+QPointer<QWebEnginePage> &starterPage()
+{
+    static QPointer<QWebEnginePage> page;
+    return page;
+}
+
+QUrl starterUrl()
+{
+    return PageStore::pageUrl(EditorProfile::sharedSite(), QStringLiteral("start"), QStringLiteral("/"));
+}
+
 } // namespace
+
+void EditorProfile::startRenderer()
+{
+    if (starterPage())
+        return;
+    PageStore::instance().setPage(starterUrl(), QByteArrayLiteral("<!DOCTYPE html><html><body></body></html>"));
+    starterPage() = new StarterPage(instance());
+    starterPage()->load(starterUrl());
+}
+
+void EditorProfile::rendererTaken()
+{
+    if (!starterPage())
+        return;
+    delete starterPage();
+    PageStore::instance().removePage(starterUrl());
+}
 
 QString EditorProfile::layerSource()
 {
@@ -77,6 +118,14 @@ QWebEngineProfile *EditorProfile::instance()
     static QWebEngineProfile *profile = nullptr;
     if (profile)
         return profile;
+    // Pages of one site share their renderer process instead of taking one each. The engine
+    // reads this as it starts, which is when the first profile is made. A process that ends
+    // takes only the pages it held; each of their editors tells of its own loss.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--process-per-site")) {
+        flags += " --process-per-site";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    }
     // Off the record: nothing of an edited page is cached on disk.
     profile = new QWebEngineProfile(QCoreApplication::instance());
     profile->installUrlSchemeHandler(PageStore::scheme(), new PageSchemeHandler(profile));

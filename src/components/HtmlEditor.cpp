@@ -102,6 +102,10 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     }, Qt::QueuedConnection);
     connect(bridge, &EditorBridge::contextMenuRequested, this, &HtmlEditor::onContextMenu,
             Qt::QueuedConnection);
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (m_busy)
+            emit loadProgress(percent);
+    });
     connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
         if (ok && m_layerByHand && !layerReady()) {
@@ -159,6 +163,7 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
         qWarning().noquote() << "editor layer out of step with the protocol:" << line;
     m_layer->setLayerReady(true);
     m_busy = false;
+    EditorProfile::rendererTaken();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
     static qint64 pages = 0;
@@ -198,7 +203,11 @@ void HtmlEditor::setDocumentHtml(const QString &html)
 {
     const QString file = m_documentFile.isEmpty() ? QDir::home().filePath(QStringLiteral("untitled.html"))
                                                   : QDir::cleanPath(QDir(m_documentFile).absolutePath());
-    const QUrl url = PageStore::pageUrl(m_host, file);
+    // Ordinary pages share one renderer process, which saves the memory of a process per
+    // document; a very large page gets a process of its own, so that running short of memory
+    // on it costs no other page.
+    const bool large = html.size() > EditorProfile::sharedProcessPageLimit;
+    const QUrl url = PageStore::pageUrl(large ? m_host : EditorProfile::sharedSite(), m_host, file);
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;

@@ -7,7 +7,8 @@ namespace tesmyr {
 
 namespace {
 
-QString keyOf(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).toString(); }
+// The query names the editor, so two editors showing one file keep pages of their own.
+QString keyOf(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment).toString(); }
 
 } // namespace
 
@@ -38,12 +39,13 @@ PageStore &PageStore::instance()
     return store;
 }
 
-QUrl PageStore::pageUrl(const QString &host, const QString &filePath)
+QUrl PageStore::pageUrl(const QString &site, const QString &editor, const QString &filePath)
 {
     QUrl url;
     url.setScheme(QString::fromLatin1(scheme()));
-    url.setHost(host);
+    url.setHost(site);
     url.setPath(filePath.startsWith(QLatin1Char('/')) ? filePath : QLatin1Char('/') + filePath);
+    url.setQuery(editor);
     return url;
 }
 

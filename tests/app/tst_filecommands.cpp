@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStringDecoder>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -942,6 +943,55 @@ private slots:
         QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(store->entries().isEmpty());
 
+    }
+
+    // Opening, switching to the visual view and saving show what is going on in the status
+    // bar, with a busy pointer, for as long as they take, and nothing of it afterwards.
+    void longWorkShowsProgress()
+    {
+        QString page = "<html><head><title>T</title></head><body>";
+        for (int i = 0; i < 2000; ++i)
+            page += QString("<p>Paragraph %1 of a long page.</p>\n").arg(i);
+        writeAll(path("long.html"), (page + "</body></html>").toUtf8());
+        MainWindow *w = start();
+        QProgressBar *bar = w->statusBarPanels()->progressBar();
+        QStringList seen;
+        bool busyPointer = false;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!bar->isVisible())
+                return;
+            if (seen.isEmpty() || seen.last() != bar->format())
+                seen << bar->format();
+            const QCursor *cursor = QApplication::overrideCursor();
+            busyPointer = busyPointer || (cursor && cursor->shape() == Qt::BusyCursor);
+        });
+        watch.start();
+        const auto idle = [&] { return !bar->isVisible() && !QApplication::overrideCursor(); };
+
+        DocumentWindow *window = open("long.html");
+        QVERIFY(window && window->htmlEditor()->isReady());
+        QVERIFY2(!seen.isEmpty() && seen.first().startsWith(DocumentFiles::openingText("long.html")),
+                 qPrintable(seen.join('|')));
+        QVERIFY(busyPointer);
+        QVERIFY(idle());
+
+        seen.clear();
+        m_window->views()->choose(ViewMode::Html);
+        window->sourceEditor()->setText(window->sourceEditor()->text().replace("Paragraph 7 ", "Line 7 "));
+        m_window->views()->choose(ViewMode::Normal);
+        QVERIFY(window->htmlEditor()->isReady());
+        QVERIFY2(!seen.isEmpty(), "no progress while the visual view loads the source");
+        QVERIFY(idle());
+
+        seen.clear();
+        QVERIFY(window->htmlEditor()->pasteHtml("<p>typed</p>"));
+        QVERIFY(files()->documents()->saveDocument(false));
+        QVERIFY(readFile(path("long.html")).contains("typed"));
+        QVERIFY2(!seen.isEmpty() && seen.first() == DocumentFiles::savingText("long.html"), qPrintable(seen.join('|')));
+        QVERIFY(idle());
+        Q_UNUSED(w);
     }
 
     // The process showing the page killed under typed work: the user is told at once, the
