@@ -75,7 +75,7 @@ QPointer<QWebEnginePage> &starterPage()
 
 QUrl starterUrl()
 {
-    return PageStore::pageUrl(EditorProfile::sharedSite(), QStringLiteral("start"), QStringLiteral("/"));
+    return PageStore::pageUrl(QStringLiteral("start"), QStringLiteral("/"));
 }
 
 } // namespace
@@ -118,12 +118,13 @@ QWebEngineProfile *EditorProfile::instance()
     static QWebEngineProfile *profile = nullptr;
     if (profile)
         return profile;
-    // Pages of one site share their renderer process instead of taking one each. The engine
-    // reads this as it starts, which is when the first profile is made. A process that ends
-    // takes only the pages it held; each of their editors tells of its own loss.
+    // The pages share one renderer process instead of taking one each: a process costs its
+    // own copy of the engine's heaps, and ten documents would hold ten. Should it end, each
+    // editor of a page it held tells of the loss and shows its page again. The engine reads
+    // this as it starts, which is when the first profile is made.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site")) {
-        flags += " --process-per-site";
+    if (!flags.contains("--renderer-process-limit")) {
+        flags += " --renderer-process-limit=1";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     }
     // Off the record: nothing of an edited page is cached on disk.

@@ -12,11 +12,8 @@ class EditorProfile
 {
 public:
     static QWebEngineProfile *instance();
-    // Pages of up to this many characters share a renderer process: the one of this site.
-    static constexpr qsizetype sharedProcessPageLimit = 8 * 1024 * 1024;
-    static QString sharedSite() { return QStringLiteral("pages"); }
-    // Starts the web engine and the shared renderer process with an empty page, so that they
-    // come up while the program builds its window instead of after it.
+    // Starts the web engine and the renderer process the editors share with an empty page, so
+    // that they come up while the program builds its window instead of after it.
     static void startRenderer();
     // A page of the editors holds the shared process now; the empty page can go.
     static void rendererTaken();

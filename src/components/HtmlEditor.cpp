@@ -203,11 +203,7 @@ void HtmlEditor::setDocumentHtml(const QString &html)
 {
     const QString file = m_documentFile.isEmpty() ? QDir::home().filePath(QStringLiteral("untitled.html"))
                                                   : QDir::cleanPath(QDir(m_documentFile).absolutePath());
-    // Ordinary pages share one renderer process, which saves the memory of a process per
-    // document; a very large page gets a process of its own, so that running short of memory
-    // on it costs no other page.
-    const bool large = html.size() > EditorProfile::sharedProcessPageLimit;
-    const QUrl url = PageStore::pageUrl(large ? m_host : EditorProfile::sharedSite(), m_host, file);
+    const QUrl url = PageStore::pageUrl(m_host, file);
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;

@@ -7,8 +7,7 @@ namespace tesmyr {
 
 namespace {
 
-// The query names the editor, so two editors showing one file keep pages of their own.
-QString keyOf(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment).toString(); }
+QString keyOf(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).toString(); }
 
 } // namespace
 
@@ -39,13 +38,12 @@ PageStore &PageStore::instance()
     return store;
 }
 
-QUrl PageStore::pageUrl(const QString &site, const QString &editor, const QString &filePath)
+QUrl PageStore::pageUrl(const QString &host, const QString &filePath)
 {
     QUrl url;
     url.setScheme(QString::fromLatin1(scheme()));
-    url.setHost(site);
+    url.setHost(host);
     url.setPath(filePath.startsWith(QLatin1Char('/')) ? filePath : QLatin1Char('/') + filePath);
-    url.setQuery(editor);
     return url;
 }
 

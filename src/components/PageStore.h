@@ -20,9 +20,9 @@ public:
 
     static PageStore &instance();
 
-    // The address under which `editor` shows a page that lives at `filePath` (any path; the
-    // file need not exist). Pages of one `site` share a renderer process.
-    static QUrl pageUrl(const QString &site, const QString &editor, const QString &filePath);
+    // The address under which editor `host` shows a page that lives at `filePath`
+    // (any path; the file need not exist).
+    static QUrl pageUrl(const QString &host, const QString &filePath);
 
     void setPage(const QUrl &url, const QByteArray &utf8Html);
     void removePage(const QUrl &url);

@@ -1014,6 +1014,11 @@ private slots:
         };
         const QString message = answerMessage(kill, QMessageBox::Ok, 20000);
         QVERIFY2(message.contains("stopped working") && message.contains("recovery copy"), qPrintable(message));
+        // The editors share their process: the untitled page went with it, and one message
+        // tells of both.
+        QVERIFY2(message.count("stopped working") == 2 && message.contains(registry()->document(1)->name()),
+                 qPrintable(message));
+        QVERIFY(registry()->window(1)->htmlEditor()->waitUntilReady());
         QVERIFY(editor->waitUntilReady());
         QVERIFY(bodyOf(editor->documentHtml()).contains("typed before"));
         QVERIFY(registry()->document(2)->isModified());
