@@ -14,6 +14,7 @@
 #include "documents/ViewSwitcher.h"
 
 #include <QDateTime>
+#include <QMdiArea>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
@@ -62,10 +63,18 @@ DocumentFiles::DocumentFiles(DocumentHost *host, DocumentRegistry *registry, Vie
 
 void DocumentFiles::recoverLostPages()
 {
+    // A page shown again may take the focus, and with it the activation, from the document
+    // the user was in.
+    const int current = m_registry->currentDocument();
     QStringList texts;
     for (const auto &[document, reason] : std::exchange(m_lostPages, {}))
         if (document)
             texts << recoverLostPage(document, reason);
+    if (m_registry->contains(current) && m_registry->currentDocument() != current) {
+        if (DocumentWindow *window = m_registry->window(current))
+            m_host->documentArea()->setActiveSubWindow(window);
+        m_registry->setCurrentDocument(current);
+    }
     texts.removeAll(QString());
     if (!texts.isEmpty())
         m_dialogs->tell(texts.join(QStringLiteral("\n\n")));
@@ -105,7 +114,10 @@ QString DocumentFiles::recoverLostPage(Document *document, const QString &reason
         if (!guard)
             return QString();
         document->setModified(modified);
-        m_registry->reportViews(number);
+        // Another document's page may have gone with the same process; the buttons show the
+        // current one's views.
+        if (m_registry->currentDocument() == number)
+            m_registry->reportViews(number);
         m_host->refreshCommands();
     }
     return pageLostText(document->name(), reason, fromCopy, inSource || document->view() == ViewMode::Html);

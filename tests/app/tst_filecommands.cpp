@@ -1023,6 +1023,7 @@ private slots:
         QVERIFY(bodyOf(editor->documentHtml()).contains("typed before"));
         QVERIFY(registry()->document(2)->isModified());
         QVERIFY(editor->pasteHtml("<p>typed after</p>"));
+        QCOMPARE(registry()->currentDocument(), 2);
         QVERIFY(files()->documents()->saveDocument(false));
         const QByteArray saved = readFile(path("page.html"));
         QVERIFY(saved.contains("typed before") && saved.contains("typed after"));
