@@ -4,6 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "core/Settings.h"
+#include "components/EditorProfile.h"
 #include "components/WebEngineEnvironment.h"
 #include "documents/DocumentFiles.h"
 
@@ -37,6 +38,7 @@ int answer(const CommandLine &line)
 
 std::unique_ptr<MainWindow> startProgram(const StartOptions &options)
 {
+    EditorProfile::startRenderer();
     auto window = std::make_unique<MainWindow>();
     window->load();
     window->show();

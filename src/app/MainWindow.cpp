@@ -539,6 +539,24 @@ void MainWindow::showNote(const QString &text)
     m_statusBar->setPanelText(1, text);
 }
 
+void MainWindow::showProgress(const QString &text, int percent)
+{
+    if (!m_inProgress) {
+        m_inProgress = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    m_statusBar->showProgress(text, percent);
+}
+
+void MainWindow::endProgress()
+{
+    if (!m_inProgress)
+        return;
+    m_inProgress = false;
+    m_statusBar->hideProgress();
+    QApplication::restoreOverrideCursor();
+}
+
 QString MainWindow::editorFailureText(const QString &operation, const QString &reason)
 {
     return QStringLiteral("The visual editor could not do \"%1\": %2").arg(operation, reason);

@@ -120,6 +120,8 @@ public:
     void showMessage(const QString &text) override;
     bool mayClose(DocumentWindow *window) override;
     void showNote(const QString &text) override;
+    void showProgress(const QString &text, int percent) override;
+    void endProgress() override;
     static QString editorFailureText(const QString &operation, const QString &reason);
     // Rebuilds the HTML tree of the active document.
     void refreshTree();
@@ -157,6 +159,8 @@ private:
     HtmlTreeTab *m_htmlTree = nullptr;
     TagPropertiesTab *m_tagProperties = nullptr;
     StatusBar *m_statusBar = nullptr;
+    // Progress shown now: the busy pointer is set once for it.
+    bool m_inProgress = false;
     QComboBox *m_styleCombo = nullptr;
     QComboBox *m_fontCombo = nullptr;
     QComboBox *m_fontSizeCombo = nullptr;

@@ -3,6 +3,7 @@
 #include "components/HtmlEditor.h"
 #include "core/Twips.h"
 #include "documents/AddressRule.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
@@ -120,9 +121,15 @@ bool OpenUrlDialog::loadInNewDocument(const QString &address)
     QPointer<DocumentWindow> guard(window);
     HtmlEditor *editor = window->htmlEditor();
     m_loading = window;
-    editor->loadUrl(url);
-    // Still loading when the wait ends is no failure: the page goes on arriving.
-    editor->waitUntilReady(loadTimeoutMs);
+    {
+        HostProgress progress(m_host, DocumentFiles::openingText(url.toDisplayString()));
+        const auto reporting = connect(editor, &HtmlEditor::loadProgress, this,
+                                       [&progress](int percent) { progress.report(percent); });
+        editor->loadUrl(url);
+        // Still loading when the wait ends is no failure: the page goes on arriving.
+        editor->waitUntilReady(loadTimeoutMs);
+        disconnect(reporting);
+    }
     m_loading = nullptr;
     if (m_cancelled) {
         // The window holds nothing of the user's yet; it goes as if never opened.

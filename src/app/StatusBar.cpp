@@ -1,8 +1,10 @@
 #include "app/StatusBar.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <cmath>
 #include <sys/sysinfo.h>
 
@@ -33,6 +35,13 @@ const PanelSpec panelTable[StatusBar::panelCount] = {
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("sbStatusBar"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("sbProgress"));
+    m_progress->setMinimumWidth(260);
+    m_progress->setMaximumHeight(fontMetrics().height() + 4);
+    m_progress->setTextVisible(true);
+    m_progress->hide();
+    addPermanentWidget(m_progress);
     for (int i = 0; i < panelCount; ++i) {
         const PanelSpec &spec = panelTable[i];
         auto *label = new QLabel(QString::fromLatin1(spec.keyText), this);
@@ -48,6 +57,27 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         addPermanentWidget(label, spec.stretch);
         m_panels.append(label);
     }
+}
+
+void StatusBar::showProgress(const QString &text, int percent)
+{
+    // A bar with no range moves to and fro: the work goes on, how far is not known.
+    if (percent < 0) {
+        m_progress->setRange(0, 0);
+        m_progress->setFormat(text);
+    } else {
+        m_progress->setRange(0, 100);
+        m_progress->setValue(std::min(percent, 100));
+        m_progress->setFormat(text + QStringLiteral(" %p%"));
+    }
+    m_progress->setAccessibleName(text);
+    m_progress->show();
+}
+
+void StatusBar::hideProgress()
+{
+    m_progress->hide();
+    m_progress->reset();
 }
 
 QLabel *StatusBar::panel(int number) const

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLocale;
+class QProgressBar;
 
 namespace tesmyr {
 
@@ -25,6 +26,12 @@ public:
     // Writes the free physical memory into panel 5.
     void refreshMemory();
 
+    // Long work: its text and percentage (-1: not known) in a bar left of the panels, until
+    // hideProgress().
+    void showProgress(const QString &text, int percent);
+    void hideProgress();
+    QProgressBar *progressBar() const { return m_progress; }
+
     // "###,###" of the megabytes, with the locale's group separator, then " MB ".
     static QString memoryText(double megabytes, const QLocale &locale);
     // Available physical memory in bytes, or nothing when the system does not say.
@@ -32,6 +39,7 @@ public:
 
 private:
     QList<QLabel *> m_panels;
+    QProgressBar *m_progress = nullptr;
 };
 
 } // namespace tesmyr

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -54,7 +56,46 @@ public:
     }
 };
 
+// The page that starts the shared renderer: it has no channel to the editing layer, so the
+// layer's complaint about that is no news.
+class StarterPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+};
+
+QPointer<QWebEnginePage> &starterPage()
+{
+    static QPointer<QWebEnginePage> page;
+    return page;
+}
+
+QUrl starterUrl()
+{
+    return PageStore::pageUrl(QStringLiteral("start"), QStringLiteral("/"));
+}
+
 } // namespace
+
+void EditorProfile::startRenderer()
+{
+    if (starterPage())
+        return;
+    PageStore::instance().setPage(starterUrl(), QByteArrayLiteral("<!DOCTYPE html><html><body></body></html>"));
+    starterPage() = new StarterPage(instance());
+    starterPage()->load(starterUrl());
+}
+
+void EditorProfile::rendererTaken()
+{
+    if (!starterPage())
+        return;
+    delete starterPage();
+    PageStore::instance().removePage(starterUrl());
+}
 
 QString EditorProfile::layerSource()
 {
@@ -77,6 +118,15 @@ QWebEngineProfile *EditorProfile::instance()
     static QWebEngineProfile *profile = nullptr;
     if (profile)
         return profile;
+    // The pages share one renderer process instead of taking one each: a process costs its
+    // own copy of the engine's heaps, and ten documents would hold ten. Should it end, each
+    // editor of a page it held tells of the loss and shows its page again. The engine reads
+    // this as it starts, which is when the first profile is made.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--renderer-process-limit")) {
+        flags += " --renderer-process-limit=1";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    }
     // Off the record: nothing of an edited page is cached on disk.
     profile = new QWebEngineProfile(QCoreApplication::instance());
     profile->installUrlSchemeHandler(PageStore::scheme(), new PageSchemeHandler(profile));

@@ -108,6 +108,10 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     }, Qt::QueuedConnection);
     connect(bridge, &EditorBridge::contextMenuRequested, this, [this](int x, int y) { onContextMenu(x, y); },
             Qt::QueuedConnection);
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (m_busy)
+            emit loadProgress(percent);
+    });
     connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
         if (ok && m_layerByHand && !layerReady()) {
@@ -165,6 +169,7 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
         qWarning().noquote() << "editor layer out of step with the protocol:" << line;
     m_layer->setLayerReady(true);
     m_busy = false;
+    EditorProfile::rendererTaken();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
     static qint64 pages = 0;

@@ -63,6 +63,9 @@ public:
     QUrl pageAddress() const;
     void loadUrl(const QUrl &url);
     bool isBusy() const { return m_busy; }
+    // A page is loaded and its editing layer answers (not while loading, nor after its process
+    // ended).
+    bool isReady() const { return !m_busy && layerReady(); }
     // Which page the editor shows: every page loaded, in any editor, has a number of its own.
     // Handles from one page never reach elements of another.
     qint64 pageNumber() const { return m_pageNumber; }
@@ -177,6 +180,8 @@ public:
 
 signals:
     void documentComplete();
+    // How much of the page loading now has arrived, 0 to 100.
+    void loadProgress(int percent);
     // The page's content changed: an edit, an undo or a redo. Loading a page raises none.
     void contentChanged();
     void displayChanged();

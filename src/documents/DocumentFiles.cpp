@@ -14,9 +14,11 @@
 #include "documents/ViewSwitcher.h"
 
 #include <QDateTime>
+#include <QMdiArea>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <optional>
 
 namespace tesmyr {
 
@@ -45,20 +47,45 @@ DocumentFiles::DocumentFiles(DocumentHost *host, DocumentRegistry *registry, Vie
     connect(registry, &DocumentRegistry::windowCreated, this, [this](DocumentWindow *window) {
         const QPointer<DocumentWindow> guard(window);
         connect(window->htmlEditor(), &HtmlEditor::pageLost, this, [this, guard](const QString &reason) {
-            if (Document *document = guard ? m_registry->documentOf(guard) : nullptr)
-                recoverLostPage(document, reason);
-        }, Qt::QueuedConnection);
+            Document *document = guard ? m_registry->documentOf(guard) : nullptr;
+            if (!document)
+                return;
+            // Pages share their process: the pages one ending took are shown again together,
+            // with one message.
+            m_lostPages.append({document, reason});
+            if (m_lostPages.size() == 1)
+                QMetaObject::invokeMethod(this, &DocumentFiles::recoverLostPages, Qt::QueuedConnection);
+        });
     });
     connect(registry, &DocumentRegistry::documentRemoved, this,
             [this](Document *document) { m_pageLostAt.remove(document->number()); });
 }
 
-void DocumentFiles::recoverLostPage(Document *document, const QString &reason)
+void DocumentFiles::recoverLostPages()
+{
+    // A page shown again may take the focus, and with it the activation, from the document
+    // the user was in.
+    const int current = m_registry->currentDocument();
+    QStringList texts;
+    for (const auto &[document, reason] : std::exchange(m_lostPages, {}))
+        if (document)
+            texts << recoverLostPage(document, reason);
+    if (m_registry->contains(current) && m_registry->currentDocument() != current) {
+        if (DocumentWindow *window = m_registry->window(current))
+            m_host->documentArea()->setActiveSubWindow(window);
+        m_registry->setCurrentDocument(current);
+    }
+    texts.removeAll(QString());
+    if (!texts.isEmpty())
+        m_dialogs->tell(texts.join(QStringLiteral("\n\n")));
+}
+
+QString DocumentFiles::recoverLostPage(Document *document, const QString &reason)
 {
     QPointer<Document> guard(document);
     DocumentWindow *window = document->window();
     if (!window)
-        return;
+        return QString();
     const int number = document->number();
     const bool inSource = document->view() == ViewMode::Html;
     bool fromCopy = false;
@@ -85,13 +112,15 @@ void DocumentFiles::recoverLostPage(Document *document, const QString &reason)
             window->htmlEditor()->waitUntilReady(ViewSwitcher::busyTimeoutMs);
         }
         if (!guard)
-            return;
+            return QString();
         document->setModified(modified);
-        m_registry->reportViews(number);
+        // Another document's page may have gone with the same process; the buttons show the
+        // current one's views.
+        if (m_registry->currentDocument() == number)
+            m_registry->reportViews(number);
         m_host->refreshCommands();
     }
-    m_dialogs->tell(pageLostText(document->name(), reason, fromCopy,
-                                 inSource || document->view() == ViewMode::Html));
+    return pageLostText(document->name(), reason, fromCopy, inSource || document->view() == ViewMode::Html);
 }
 
 DocumentFiles::~DocumentFiles() = default;
@@ -117,6 +146,7 @@ DocumentWindow *DocumentFiles::openExistingFile(const QString &path)
 
 DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)
 {
+    HostProgress progress(m_host, openingText(QFileInfo(path).fileName()));
     const DocumentFile::ReadResult file = DocumentFile::read(path);
     if (!file.ok()) {
         m_dialogs->tell(openErrorText(path, file.error));
@@ -129,11 +159,11 @@ DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)
         return nullptr;
     document->setFile(DocumentFile::kindOf(path), file.format,
                       QFileInfo(path).absoluteFilePath(), file.stamp);
-    putText(document, file.text, ViewMode::Normal);
+    putText(document, file.text, ViewMode::Normal, progress);
     return window;
 }
 
-void DocumentFiles::putText(Document *document, const QString &text, ViewMode mode)
+void DocumentFiles::putText(Document *document, const QString &text, ViewMode mode, HostProgress &progress)
 {
     QPointer<DocumentWindow> window = document->window();
     document->setMarkup(text);
@@ -144,8 +174,12 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
     }
     HtmlEditor *html = window->htmlEditor();
     html->setDocumentFile(document->filePath());
+    const auto reporting = connect(html, &HtmlEditor::loadProgress, this, [&progress](int percent) {
+        progress.report(percent);
+    });
     html->setDocumentHtml(text);
     html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+    disconnect(reporting);
     if (!window)
         return;
     window->editPage();
@@ -169,7 +203,10 @@ bool DocumentFiles::saveDocument(bool promptUser)
     QPointer<Document> document = m_registry->current();
     if (!document || !document->window())
         return false;
+    std::optional<HostProgress> progress(std::in_place, m_host, savingText(document->name()));
     const std::optional<QString> text = textToSave(document);
+    // Questions a save may ask come without the busy pointer; the write shows it again.
+    progress.reset();
     if (!document || !document->window())
         return false;
     m_host->disableToolbar();
@@ -261,8 +298,10 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
             written = TextFileCodec::withLineEnding(pageText, format.lineEnding);
     }
     using Policy = TextFileCodec::Unencodable;
+    std::optional<HostProgress> encoding(std::in_place, m_host, savingText(target));
     TextFileCodec::Encoded encoded =
         TextFileCodec::encode(written, format, page ? Policy::CharacterReference : Policy::Refuse);
+    encoding.reset();
     if (!encoded.error.isEmpty()) {
         m_dialogs->tell(saveErrorText(target, encoded.error));
         return false;
@@ -278,7 +317,10 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
         }
     }
     FileStamp stamp;
-    const QString error = DocumentFile::write(target, encoded.bytes, &stamp);
+    const QString error = [&] {
+        const HostProgress progress(m_host, savingText(target));
+        return DocumentFile::write(target, encoded.bytes, &stamp);
+    }();
     if (!error.isEmpty()) {
         m_dialogs->tell(saveErrorText(target, error));
         return false;
@@ -322,7 +364,8 @@ void DocumentFiles::reopenRecoveredDocuments()
         if (!document)
             continue;
         document->setFile(entry.kind, entry.format, entry.filePath, entry.stamp);
-        putText(document, entry.text, viewModeFromText(entry.mode));
+        HostProgress progress(m_host, openingText(entry.name));
+        putText(document, entry.text, viewModeFromText(entry.mode), progress);
         if (entry.windowState >= 0)
             window->applyStateNumber(entry.windowState);
         m_keeper->adopt(document->number(), entry.id);
@@ -367,6 +410,16 @@ QString DocumentFiles::saveChangesText(const QString &name)
 QString DocumentFiles::replaceFileText(const QString &path)
 {
     return QStringLiteral("\"%1\" already exists.\nDo you want to replace it?").arg(path);
+}
+
+QString DocumentFiles::openingText(const QString &name)
+{
+    return QStringLiteral("Opening %1").arg(name);
+}
+
+QString DocumentFiles::savingText(const QString &name)
+{
+    return QStringLiteral("Saving %1").arg(QFileInfo(name).fileName());
 }
 
 QString DocumentFiles::openErrorText(const QString &path, const QString &reason)

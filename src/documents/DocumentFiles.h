@@ -4,10 +4,13 @@
 #include "documents/ViewMode.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tesmyr {
 
@@ -16,6 +19,7 @@ class DocumentDialogs;
 class DocumentHost;
 class DocumentRegistry;
 class DocumentWindow;
+class HostProgress;
 class RecoveryKeeper;
 class RecoveryStore;
 class ViewSwitcher;
@@ -58,6 +62,9 @@ public:
     RecoveryKeeper *recoveryKeeper() const { return m_keeper; }
     RecoveryStore *recoveryStore() const { return m_store.get(); }
 
+    // What the status bar says while a document is being opened.
+    static QString openingText(const QString &name);
+    static QString savingText(const QString &name);
     static QString openErrorText(const QString &path, const QString &reason);
     static QString saveErrorText(const QString &path, const QString &reason);
     static QString changedOnDiskText(const QString &path);
@@ -70,7 +77,7 @@ public:
 private:
     // Puts a document's text into its window: a page into the visual editor (and, when it was
     // being edited as source, the source view too), any other file into the source view only.
-    void putText(Document *document, const QString &text, ViewMode mode);
+    void putText(Document *document, const QString &text, ViewMode mode, HostProgress &progress);
     void showSourceOnly(Document *document, const QString &text);
     // The text a save writes; a page goes through the visual editor. Nothing when it did not
     // answer.
@@ -80,7 +87,9 @@ private:
     // The page's process ended: the page is shown again from the newest text kept of it (the
     // recovery copy, else the document's markup); a page lost again soon after opens in the
     // source view, which needs no page process.
-    void recoverLostPage(Document *document, const QString &reason);
+    // What to tell the user of it.
+    QString recoverLostPage(Document *document, const QString &reason);
+    void recoverLostPages();
 
     DocumentHost *m_host;
     DocumentRegistry *m_registry;
@@ -90,6 +99,8 @@ private:
     RecoveryKeeper *m_keeper = nullptr;
     // When each document's page was last lost, by document number.
     QHash<int, qint64> m_pageLostAt;
+    // Pages lost and not yet shown again, with the reason.
+    QList<std::pair<QPointer<Document>, QString>> m_lostPages;
 };
 
 } // namespace tesmyr

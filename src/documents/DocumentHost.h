@@ -44,6 +44,26 @@ public:
     virtual bool mayClose(DocumentWindow *window) = 0;
     // A remark that needs no answer, shown in the status bar.
     virtual void showNote(const QString &text) = 0;
+    // Long work under way (a page loading, a save): what it is and how far it got, 0 to 100,
+    // or -1 while that is not known. Shown, with a busy pointer, until endProgress().
+    virtual void showProgress(const QString &text, int percent) = 0;
+    virtual void endProgress() = 0;
+};
+
+// Shows progress for as long as it lives.
+class HostProgress
+{
+public:
+    HostProgress(DocumentHost *host, const QString &text) : m_host(host), m_text(text) { report(-1); }
+    ~HostProgress() { m_host->endProgress(); }
+    HostProgress(const HostProgress &) = delete;
+    HostProgress &operator=(const HostProgress &) = delete;
+
+    void report(int percent) { m_host->showProgress(m_text, percent); }
+
+private:
+    DocumentHost *m_host;
+    QString m_text;
 };
 
 } // namespace tesmyr

@@ -57,7 +57,8 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     QPointer<DocumentWindow> guard(window);
     // The load shows the window in its stored state. Its wait runs the whole program, so the
     // window may be gone when it returns.
-    window->load();
+    // An opened file's text replaces the template at once: its window starts without it.
+    window->load(path.isEmpty());
     if (!guard)
         return nullptr;
 

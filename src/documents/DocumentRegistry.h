@@ -26,6 +26,8 @@ public:
     void resetCounters();
 
     DocumentWindow *loadNewDoc();
+    // A window for the file at `path` whose editors are still empty: the caller puts the
+    // file's text in.
     DocumentWindow *loadOpenDoc(const QString &path);
     DocumentWindow *loadDownloadedDoc();
 

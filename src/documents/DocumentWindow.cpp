@@ -110,7 +110,7 @@ void DocumentWindow::applyStateNumber(int state)
         showNormal();
 }
 
-bool DocumentWindow::load()
+bool DocumentWindow::load(bool withTemplate)
 {
     QPointer<DocumentWindow> self(this);
     const auto fail = [this](const LoadError &error) {
@@ -134,12 +134,15 @@ bool DocumentWindow::load()
     configureEditors();
     // 7. A new page has no file yet, shows its scroll bars and is edited, not browsed.
     m_html->stop();
-    m_html->setDocumentHtml(buildNewPageTemplate());
+    if (withTemplate)
+        m_html->setDocumentHtml(buildNewPageTemplate());
     m_html->setShowScrollBars(true);
     m_html->setDocumentFile(QString());
     m_html->setBrowseMode(false);
     // 8, 9.
     enableDocumentButtons();
+    if (!withTemplate)
+        return true;
     // 10. Any window's editor may set the flag, as a nested load's editor does for this one.
     QDeadlineTimer deadline(readyTimeoutMs);
     while (self && !s_editorReady && !deadline.hasExpired())

@@ -22,8 +22,10 @@ public:
     ~DocumentWindow() override;
 
     // Configures both editors, loads the new-page template and waits until the visual editor
-    // is ready. Shows the error message and returns false when a step fails.
-    bool load();
+    // is ready. Shows the error message and returns false when a step fails. A window whose
+    // file's text follows at once skips the template: loading a page only to replace it
+    // would cost a whole page load.
+    bool load(bool withTemplate = true);
 
     HtmlEditor *htmlEditor() const { return m_html; }
     SourceEditor *sourceEditor() const { return m_source; }

@@ -39,17 +39,40 @@ void ViewSwitcher::showModeButtons(ViewMode mode)
     m_host->showViewMode(mode);
 }
 
+bool ViewSwitcher::pageFromSource(DocumentWindow *window, const QString &text)
+{
+    QPointer<DocumentWindow> guard(window);
+    HtmlEditor *html = window->htmlEditor();
+    Document *document = m_registry->documentOf(window);
+    // The page the source came from is still there and the source was not changed: the page
+    // already is that markup, and loading it again would only cost time and the undo history.
+    const bool pageCurrent = document && html->isReady() &&
+                             m_sourceFromPage.value(document->number(), -1) == html->pageNumber() &&
+                             text == document->markup();
+    if (document) {
+        m_sourceFromPage.remove(document->number());
+        // What was typed in the source view is the markup now, as typed.
+        document->setMarkup(text);
+    }
+    if (pageCurrent)
+        return true;
+    HostProgress progress(m_host, QStringLiteral("Preparing the visual view"));
+    const auto reporting = QObject::connect(html, &HtmlEditor::loadProgress, html,
+                                            [&progress](int percent) { progress.report(percent); });
+    html->setDocumentHtml(text);
+    const bool ready = html->waitUntilReady(busyTimeoutMs) && guard;
+    QObject::disconnect(reporting);
+    return ready;
+}
+
 bool ViewSwitcher::switchToNormal(DocumentWindow *window)
 {
     QPointer<DocumentWindow> guard(window);
     HtmlEditor *html = window->htmlEditor();
     SourceEditor *source = window->sourceEditor();
     html->setBrowseMode(false);
-    // What was typed in the source view is the markup now, as typed.
-    if (Document *document = m_registry->documentOf(window))
-        document->setMarkup(source->text());
-    html->setDocumentHtml(source->text());
-    if (!html->waitUntilReady(busyTimeoutMs) || !guard)
+    const QString text = source->text();
+    if (!pageFromSource(window, text) || !guard)
         return false;
     source->hide();
     html->show();
@@ -57,7 +80,7 @@ bool ViewSwitcher::switchToNormal(DocumentWindow *window)
     showModeButtons(ViewMode::Normal);
     // The caret goes to the same character of the page, or to the start of the element whose
     // tag it was in.
-    return html->setCaretPlace(MarkupPlaces::placeAt(source->text(), source->curPosition()));
+    return html->setCaretPlace(MarkupPlaces::placeAt(text, source->curPosition()));
 }
 
 bool ViewSwitcher::switchToHtml(DocumentWindow *window)
@@ -80,6 +103,8 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
         document->setMarkup(page);
     if (!html->waitUntilReady(busyTimeoutMs) || !guard)
         return false;
+    if (document)
+        m_sourceFromPage.insert(document->number(), html->pageNumber());
     html->hide();
     source->show();
     source->setCurPosition(MarkupPlaces::sourceOffset(page, caret).value_or(0));
@@ -97,10 +122,7 @@ void ViewSwitcher::switchToPreview(DocumentWindow *window, ViewMode previousMode
     SourceEditor *source = window->sourceEditor();
     Document *document = m_registry->documentOf(window);
     if (previousMode == ViewMode::Html) {
-        if (document)
-            document->setMarkup(source->text());
-        html->setDocumentHtml(source->text());
-        html->waitUntilReady(busyTimeoutMs);
+        pageFromSource(window, source->text());
         if (!guard)
             return;
     }
@@ -108,8 +130,11 @@ void ViewSwitcher::switchToPreview(DocumentWindow *window, ViewMode previousMode
                                   : html->documentHtml(busyTimeoutMs);
     if (!guard)
         return;
-    if (!page.isEmpty())
+    if (!page.isEmpty()) {
         source->setText(page);
+        if (document && html->isReady())
+            m_sourceFromPage.insert(document->number(), html->pageNumber());
+    }
     source->hide();
     html->setBrowseMode(true);
     html->show();

@@ -2,6 +2,10 @@
 
 #include "documents/ViewMode.h"
 
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+
 namespace tesmyr {
 
 class DocumentHost;
@@ -30,8 +34,16 @@ public:
     void showModeButtons(ViewMode mode);
 
 private:
+    // Gives the visual editor the source view's text as its page, the document's markup now;
+    // whether the page is ready.
+    bool pageFromSource(DocumentWindow *window, const QString &text);
+
     DocumentHost *m_host;
     DocumentRegistry *m_registry;
+    // By document number: the visual editor's page whose markup the source view was given.
+    // While that page is still shown and the source text was left as it was, going back to
+    // the visual view keeps the page (and its undo history) instead of loading it again.
+    QHash<int, qint64> m_sourceFromPage;
 };
 
 } // namespace tesmyr

@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStringDecoder>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -992,6 +993,55 @@ private slots:
 
     }
 
+    // Opening, switching to the visual view and saving show what is going on in the status
+    // bar, with a busy pointer, for as long as they take, and nothing of it afterwards.
+    void longWorkShowsProgress()
+    {
+        QString page = "<html><head><title>T</title></head><body>";
+        for (int i = 0; i < 2000; ++i)
+            page += QString("<p>Paragraph %1 of a long page.</p>\n").arg(i);
+        writeAll(path("long.html"), (page + "</body></html>").toUtf8());
+        MainWindow *w = start();
+        QProgressBar *bar = w->statusBarPanels()->progressBar();
+        QStringList seen;
+        bool busyPointer = false;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!bar->isVisible())
+                return;
+            if (seen.isEmpty() || seen.last() != bar->format())
+                seen << bar->format();
+            const QCursor *cursor = QApplication::overrideCursor();
+            busyPointer = busyPointer || (cursor && cursor->shape() == Qt::BusyCursor);
+        });
+        watch.start();
+        const auto idle = [&] { return !bar->isVisible() && !QApplication::overrideCursor(); };
+
+        DocumentWindow *window = open("long.html");
+        QVERIFY(window && window->htmlEditor()->isReady());
+        QVERIFY2(!seen.isEmpty() && seen.first().startsWith(DocumentFiles::openingText("long.html")),
+                 qPrintable(seen.join('|')));
+        QVERIFY(busyPointer);
+        QVERIFY(idle());
+
+        seen.clear();
+        m_window->views()->choose(ViewMode::Html);
+        window->sourceEditor()->setText(window->sourceEditor()->text().replace("Paragraph 7 ", "Line 7 "));
+        m_window->views()->choose(ViewMode::Normal);
+        QVERIFY(window->htmlEditor()->isReady());
+        QVERIFY2(!seen.isEmpty(), "no progress while the visual view loads the source");
+        QVERIFY(idle());
+
+        seen.clear();
+        QVERIFY(window->htmlEditor()->pasteHtml("<p>typed</p>"));
+        QVERIFY(files()->documents()->saveDocument(false));
+        QVERIFY(readFile(path("long.html")).contains("typed"));
+        QVERIFY2(!seen.isEmpty() && seen.first() == DocumentFiles::savingText("long.html"), qPrintable(seen.join('|')));
+        QVERIFY(idle());
+        Q_UNUSED(w);
+    }
+
     // The process showing the page killed under typed work: the user is told at once, the
     // page comes back from its recovery copy and can be saved; a page lost again soon after
     // stays editable in the source view.
@@ -1012,10 +1062,16 @@ private slots:
         };
         const QString message = answerMessage(kill, QMessageBox::Ok, 20000);
         QVERIFY2(message.contains("stopped working") && message.contains("recovery copy"), qPrintable(message));
+        // The editors share their process: the untitled page went with it, and one message
+        // tells of both.
+        QVERIFY2(message.count("stopped working") == 2 && message.contains(registry()->document(1)->name()),
+                 qPrintable(message));
+        QVERIFY(registry()->window(1)->htmlEditor()->waitUntilReady());
         QVERIFY(editor->waitUntilReady());
         QVERIFY(bodyOf(editor->documentHtml()).contains("typed before"));
         QVERIFY(registry()->document(2)->isModified());
         QVERIFY(editor->pasteHtml("<p>typed after</p>"));
+        QCOMPARE(registry()->currentDocument(), 2);
         QVERIFY(files()->documents()->saveDocument(false));
         const QByteArray saved = readFile(path("page.html"));
         QVERIFY(saved.contains("typed before") && saved.contains("typed after"));

@@ -324,6 +324,42 @@ private slots:
         QCOMPARE(html->selectedText(), QString());
     }
 
+    // Back from the source view without a change there, the page is the one that was left:
+    // its edits can still be undone. A change in the source loads the page afresh.
+    void unchangedSourceKeepsThePage()
+    {
+        MainWindow *w = start();
+        DocumentWindow *doc = w->registry()->window(1);
+        HtmlEditor *html = doc->htmlEditor();
+        const QString page = "<html><head></head><body><p>One two three.</p></body></html>";
+        html->setDocumentHtml(page);
+        QVERIFY(html->waitUntilReady());
+        w->registry()->document(1)->setMarkup(page);
+        QVERIFY(html->selectText(4, 7));
+        html->execCommand(C::Bold);
+        QVERIFY(body(html).contains("<b>two</b>"));
+        const qint64 shown = html->pageNumber();
+
+        w->views()->choose(ViewMode::Html);
+        QVERIFY(doc->sourceEditor()->text().contains("<b>two</b>"));
+        doc->sourceEditor()->setCurPosition(int(doc->sourceEditor()->text().indexOf("three")));
+        w->views()->choose(ViewMode::Normal);
+        QCOMPARE(html->pageNumber(), shown);
+        QCOMPARE(html->caretOffset(), 8);
+        QVERIFY(html->queryStatus(C::Undo) >= C::Enabled);
+        html->execCommand(C::Undo);
+        QCOMPARE(body(html), QString("<p>One two three.</p>"));
+
+        // The same text, typed over, is no change either; another text is.
+        w->views()->choose(ViewMode::Html);
+        QString source = doc->sourceEditor()->text();
+        source.replace("three", "four");
+        doc->sourceEditor()->setText(source);
+        w->views()->choose(ViewMode::Normal);
+        QVERIFY(html->pageNumber() != shown);
+        QCOMPARE(body(html), QString("<p>One two four.</p>"));
+    }
+
     // The caret keeps its character across the views, whatever markup stands around it.
     void caretCrossesViewsExactly_data()
     {
