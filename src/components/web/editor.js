@@ -16,6 +16,19 @@ script::before { content: 'JS'; font: 9px sans-serif; color: #805000; }
 noscript::before { content: 'NS'; font: 9px sans-serif; color: #805000; }
 a[name]:not([href])::before { content: '\\2693'; color: #206090; font-size: 10px; }`;
 
+// On a long page the engine lays out and paints every block again for each key; blocks out of
+// sight are skipped instead, kept at the size they last had. Only on top-level blocks (of the
+// body or of a wrapper straight inside it) that cannot change how their neighbours look:
+// containment would clip what is positioned or floated inside them and stop margins
+// collapsing through them. The rule lives in the editor's sheet, never in the page's markup.
+const CONTAINED_BLOCKS_CSS = `
+:is(body, body > :is(div, section, article, main, center, form)) >
+:is(p, h1, h2, h3, h4, h5, h6, ul, ol, dl, pre, table):not(:has([style*="position" i], [style*="float" i],
+  [align="left" i], [align="right" i], iframe, object, embed, marquee)) {
+  content-visibility: auto; contain-intrinsic-block-size: auto 3em; }`;
+// Below this many elements a page is laid out quickly enough whole.
+const CONTAINED_PAGE_ELEMENTS = 3000;
+
 // Runs `fn` in a task of its own, after the events already queued. Timers cannot do this:
 // with the page's scripts off the engine never fires them, not even for our world.
 const taskChannel = new MessageChannel();
@@ -100,8 +113,9 @@ const editor = {
             this.sheet = new CSSStyleSheet();
             document.adoptedStyleSheets = [...document.adoptedStyleSheets, this.sheet];
         }
+        const long = document.getElementsByTagName('*').length > CONTAINED_PAGE_ELEMENTS;
         this.sheet.replaceSync((this.options.showBorders ? BORDERS_CSS : '') +
-            (this.options.showDetails ? DETAILS_CSS : ''));
+            (this.options.showDetails ? DETAILS_CSS : '') + (long ? CONTAINED_BLOCKS_CSS : ''));
         document.designMode = this.options.browseMode ? 'off' : 'on';
         if (this.options.browseMode)
             this.control = null;
