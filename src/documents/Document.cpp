@@ -154,6 +154,14 @@ QString Document::visualMarkup(int timeoutMs)
     return html->documentHtml(timeoutMs);
 }
 
+bool Document::isSpliceReady()
+{
+    if (!m_pageEdited || m_markup.isEmpty() || m_kind == DocumentKind::Text || m_view == ViewMode::Html)
+        return true;
+    prepareSplice();
+    return m_parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void Document::prepareSplice()
 {
     if (m_parsed.valid() || m_markup.isEmpty())

@@ -77,6 +77,9 @@ public:
     QString currentMarkup(int timeoutMs);
     // The markup is being taken from the visual editor, which waits for the page meanwhile.
     bool isTakingMarkup() const { return m_takingMarkup > 0; }
+    // Taking the markup now would not wait for the parse its splice needs (which is started
+    // when it is not under way).
+    bool isSpliceReady();
 
 signals:
     void nameChanged();

@@ -137,8 +137,10 @@ bool RecoveryKeeper::writeCopy(int number, Write how)
     }
     Copy &copy = m_copies[number];
     // A save is taking the page's markup (waiting for the page meanwhile): the copy comes
-    // after it, as does the next one while the last is still being written.
-    if (how == Write::InBackground && (copy.writing || document->isTakingMarkup())) {
+    // after it, as does the next one while the last is still being written, or while the
+    // markup's parse is still being made (a long page's takes seconds).
+    if (how == Write::InBackground &&
+        (copy.writing || document->isTakingMarkup() || !document->isSpliceReady())) {
         if (copy.timer)
             copy.timer->start();
         return false;
