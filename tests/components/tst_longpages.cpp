@@ -20,16 +20,15 @@ namespace {
 
 constexpr int paragraphs = 3500;
 
-// Long enough for the skipping; one paragraph holds a positioned box, one a floated picture.
-QString longPage()
+// Long enough for the skipping, with `extra` at its end.
+QString longPage(const QString &extra = QString(), const QString &head = QString())
 {
     QString body;
     for (int i = 0; i < paragraphs; ++i)
         body += QStringLiteral("<p id=\"p%1\">Paragraph %1 text</p>\n").arg(i);
-    body += QStringLiteral("<p id=\"placed\">a <span style=\"position: absolute; left: 5px\">box</span></p>\n"
-                           "<p id=\"floated\">b <img align=\"left\" width=\"10\" height=\"10\"></p>\n"
-                           "<div><h2 id=\"wrapped\">In a wrapper</h2></div>\n");
-    return pageHtml(body);
+    body += QStringLiteral("<div><h2 id=\"wrapped\">In a wrapper</h2></div>\n") + extra;
+    QString page = pageHtml(body);
+    return head.isEmpty() ? page : page.replace(QStringLiteral("</head>"), head + QStringLiteral("</head>"));
 }
 
 bool hasTree(const QJsonObject &node, const QString &text)
@@ -83,25 +82,44 @@ private slots:
 
     void cleanupTestCase() { delete m_editor; }
 
-    void skipsOnlyBlocksThatKeepTheirLook_data()
+    // Only where skipping cannot change the look: what is positioned or floated inside a block
+    // would be clipped or held in by it.
+    void skipsOnlyWhereTheLookStays_data()
     {
-        QTest::addColumn<bool>("longPage");
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("paragraph far down") << true << "p3400" << "auto";
-        QTest::newRow("heading in a wrapper") << true << "wrapped" << "auto";
-        QTest::newRow("holds a positioned box") << true << "placed" << "visible";
-        QTest::newRow("holds a floated picture") << true << "floated" << "visible";
-        QTest::newRow("short page") << false << "p1" << "visible";
+        QTest::newRow("paragraph far down") << longPage() << "p3400" << "auto";
+        QTest::newRow("heading in a wrapper") << longPage() << "wrapped" << "auto";
+        QTest::newRow("a positioned box") << longPage("<p>a <span style=\"position: absolute\">box</span></p>")
+                                          << "p3400" << "visible";
+        QTest::newRow("a floated picture") << longPage("<p>b <img align=\"left\" width=\"10\" height=\"10\"></p>")
+                                           << "p3400" << "visible";
+        QTest::newRow("the page's sheet floats") << longPage(QString(), "<style>img { float: right }</style>")
+                                                 << "p3400" << "visible";
+        QTest::newRow("short page") << pageHtml("<p id=\"p0\">one</p><p id=\"p1\">two</p>") << "p1" << "visible";
     }
 
-    void skipsOnlyBlocksThatKeepTheirLook()
+    void skipsOnlyWhereTheLookStays()
     {
-        QFETCH(bool, longPage);
+        QFETCH(QString, page);
         QFETCH(QString, id);
         QFETCH(QString, expected);
-        load(longPage ? ::longPage() : pageHtml(QStringLiteral("<p id=\"p0\">one</p><p id=\"p1\">two</p>")));
+        load(page);
         QCOMPARE(contentVisibility(id), expected);
+    }
+
+    // A block made positioned while editing ends the skipping; taking it back starts it again.
+    void positionedWhileEditing()
+    {
+        load(longPage());
+        QCOMPARE(contentVisibility(QStringLiteral("p3400")), QStringLiteral("auto"));
+        QVERIFY(m_editor->findText(QStringLiteral("Paragraph 3499 text"), true, false, false));
+        const ElementHandle last = ElementHandle::of(m_editor->elementAtSelection());
+        QVERIFY(m_editor->setElementAttribute(last, QStringLiteral("style"), QStringLiteral("position: absolute")));
+        QTRY_COMPARE(contentVisibility(QStringLiteral("p3400")), QStringLiteral("visible"));
+        QVERIFY(m_editor->removeElementAttribute(last, QStringLiteral("style")));
+        QTRY_COMPARE(contentVisibility(QStringLiteral("p3400")), QStringLiteral("auto"));
     }
 
     // The rule is the editor's: the markup, the element tree and the attributes never hold it.
