@@ -16,28 +16,6 @@ script::before { content: 'JS'; font: 9px sans-serif; color: #805000; }
 noscript::before { content: 'NS'; font: 9px sans-serif; color: #805000; }
 a[name]:not([href])::before { content: '\\2693'; color: #206090; font-size: 10px; }`;
 
-// On a long page the engine lays out and paints every block again for each key; blocks out of
-// sight are skipped instead, kept at the size they last had. Only top-level blocks (of the body
-// or of a wrapper straight inside it), and only on pages where that cannot change the look:
-// containment would clip what is positioned inside a block, stop a float reaching past it and
-// stop margins collapsing through it. The rule lives in the editor's sheet, never in the
-// page's markup.
-const CONTAINED_BLOCKS_CSS = `
-:is(body, body > :is(div, section, article, main, center, form)) >
-:is(p, h1, h2, h3, h4, h5, h6, ul, ol, dl, pre, table) {
-  content-visibility: auto; contain-intrinsic-block-size: auto 3em; }`;
-// Below this many elements a page is laid out quickly enough whole.
-const CONTAINED_PAGE_ELEMENTS = 3000;
-// What containment would show differently; a page's own sheets may position or float anything.
-const UNCONTAINABLE = '[style*="position" i], [style*="float" i], [align="left" i], [align="right" i], ' +
-    'iframe, object, embed, marquee, link[rel~="stylesheet" i]';
-
-function containable() {
-    if (document.getElementsByTagName('*').length <= CONTAINED_PAGE_ELEMENTS || document.querySelector(UNCONTAINABLE))
-        return false;
-    return !Array.from(document.getElementsByTagName('style')).some((e) => /position|float/i.test(e.textContent));
-}
-
 // Runs `fn` in a task of its own, after the events already queued. Timers cannot do this:
 // with the page's scripts off the engine never fires them, not even for our world.
 const taskChannel = new MessageChannel();
@@ -70,9 +48,6 @@ const editor = {
     seq: 0,
     statePending: false,
     lastKey: null,
-    // Whether the editor's sheet skips the blocks out of sight, as of which elements version.
-    contained: false,
-    containedAt: -1,
     // Whether the last state came from the one before it, and the key of the last one pushed.
     stateReused: false,
     pushedKey: null,
@@ -124,29 +99,15 @@ const editor = {
     },
 
     applyOptions() {
-        this.applySheet();
-        document.designMode = this.options.browseMode ? 'off' : 'on';
-        if (this.options.browseMode)
-            this.control = null;
-    },
-
-    applySheet() {
         if (!this.sheet) {
             this.sheet = new CSSStyleSheet();
             document.adoptedStyleSheets = [...document.adoptedStyleSheets, this.sheet];
         }
-        this.contained = containable();
-        this.containedAt = this.history.elements.version;
         this.sheet.replaceSync((this.options.showBorders ? BORDERS_CSS : '') +
-            (this.options.showDetails ? DETAILS_CSS : '') + (this.contained ? CONTAINED_BLOCKS_CSS : ''));
-    },
-
-    // Whether the blocks may still be skipped is asked again only once elements changed
-    // (typing changes text alone).
-    checkContainment() {
-        if (this.sheet && this.history.elements.version !== this.containedAt && containable() !== this.contained)
-            this.applySheet();
-        this.containedAt = this.history.elements.version;
+            (this.options.showDetails ? DETAILS_CSS : ''));
+        document.designMode = this.options.browseMode ? 'off' : 'on';
+        if (this.options.browseMode)
+            this.control = null;
     },
 
     // The state walks the same command entries that run the commands.
@@ -221,7 +182,6 @@ const editor = {
             this.statePending = false;
             if (!this.bridge)
                 return;
-            this.checkContainment();
             const state = this.currentState();
             // The selection change after a key, a scroll that moved nothing the state shows:
             // the editor has this state from the last push already, and would only refresh
