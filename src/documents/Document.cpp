@@ -97,8 +97,10 @@ void Document::setView(ViewMode view)
 
 void Document::setMarkup(const QString &markup)
 {
+    // Saved unchanged: the parse made of it still holds.
+    if (markup != m_markup || m_kind != DocumentKind::Page)
+        m_parsed = {};
     m_markup = markup;
-    m_parsed = {};
     m_pageEdited = false;
     // A long page's parse takes long enough to be felt by the first save after an edit: it is
     // made now, while the page loads. Not for the longest, whose parse holds too much memory
