@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThreadPool>
 
 namespace tesmyr {
 
@@ -29,6 +30,7 @@ void Document::watchEditors()
             return;
         }
         m_pageEdited = true;
+        prepareSplice();
         onContentChanged();
     });
     // Loading text into the source editor leaves it unmodified; only the user's edits count,
@@ -95,8 +97,16 @@ void Document::setView(ViewMode view)
 
 void Document::setMarkup(const QString &markup)
 {
+    // Saved unchanged: the parse made of it still holds.
+    if (markup != m_markup || m_kind != DocumentKind::Page)
+        m_parsed = {};
     m_markup = markup;
     m_pageEdited = false;
+    // A long page's parse takes long enough to be felt by the first save after an edit: it is
+    // made now, while the page loads. Not for the longest, whose parse holds too much memory
+    // to keep for a page that may never be edited.
+    if (m_kind == DocumentKind::Page && markup.size() >= parseAheadFrom && markup.size() <= parseAheadTo)
+        prepareSplice();
     // Changes of the page count from here on.
     if (m_window)
         m_window->htmlEditor()->markupTaken();
@@ -105,6 +115,7 @@ void Document::setMarkup(const QString &markup)
 void Document::followPage()
 {
     m_markup.clear();
+    m_parsed = {};
     m_pageEdited = true;
 }
 
@@ -116,16 +127,56 @@ QString Document::visualMarkup(int timeoutMs)
         return QString();
     HtmlEditor *html = m_window->htmlEditor();
     // Only the elements the edits changed are written afresh; every other byte is the user's.
+    // Counted while the editor is asked: what runs meanwhile (a recovery copy's timer) sees it.
+    struct Taking {
+        QPointer<Document> document;
+        explicit Taking(Document *d) : document(d) { ++d->m_takingMarkup; }
+        ~Taking() { if (document) --document->m_takingMarkup; }
+    } taking(this);
     if (!m_markup.isEmpty()) {
         const std::optional<QJsonObject> changes = html->changedRegions(timeoutMs);
+        if (!taking.document)
+            return QString();
         if (changes && changes->value(QStringLiteral("pristine")).toBool())
             return m_markup;
-        if (changes && changes->contains(QStringLiteral("regions")))
-            if (const auto spliced = MarkupSplice::apply(
-                    m_markup, changes->value(QStringLiteral("regions")).toArray()))
-                return *spliced;
+        if (changes && changes->contains(QStringLiteral("regions")) && !m_markup.isEmpty()) {
+            prepareSplice();
+            std::shared_ptr<const MarkupSplice::Parsed> parsed;
+            try {
+                parsed = m_parsed.get();
+            } catch (const std::exception &) {
+                // Out of memory for the parse: the page is serialized whole instead.
+            }
+            if (parsed)
+                if (const auto spliced =
+                        MarkupSplice::apply(*parsed, changes->value(QStringLiteral("regions")).toArray()))
+                    return *spliced;
+        }
     }
     return html->documentHtml(timeoutMs);
+}
+
+bool Document::isSpliceReady()
+{
+    if (!m_pageEdited || m_markup.isEmpty() || m_kind == DocumentKind::Text || m_view == ViewMode::Html)
+        return true;
+    prepareSplice();
+    return m_parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Document::prepareSplice()
+{
+    if (m_parsed.valid() || m_markup.isEmpty())
+        return;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const MarkupSplice::Parsed>>>();
+    m_parsed = promise->get_future().share();
+    QThreadPool::globalInstance()->start([promise, markup = m_markup] {
+        try {
+            promise->set_value(MarkupSplice::parse(markup));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
 }
 
 QString Document::currentMarkup(int timeoutMs)

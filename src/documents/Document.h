@@ -1,11 +1,15 @@
 #pragma once
 
 #include "documents/DocumentFile.h"
+#include "documents/MarkupSplice.h"
 #include "documents/TextFileCodec.h"
 #include "documents/ViewMode.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <future>
+#include <memory>
 
 namespace tesmyr {
 
@@ -71,6 +75,11 @@ public:
     // file that is no page), the visual page's serialization once it was edited, else the
     // markup itself. Empty when the visual editor did not answer within `timeoutMs`.
     QString currentMarkup(int timeoutMs);
+    // The markup is being taken from the visual editor, which waits for the page meanwhile.
+    bool isTakingMarkup() const { return m_takingMarkup > 0; }
+    // Taking the markup now would not wait for the parse its splice needs (which is started
+    // when it is not under way).
+    bool isSpliceReady();
 
 signals:
     void nameChanged();
@@ -95,6 +104,13 @@ private:
     bool m_modified = false;
     QString m_markup;
     bool m_pageEdited = false;
+    int m_takingMarkup = 0;
+    // The markup's parse for the splices that write the page's changes into it, started off
+    // the GUI thread when the page is first edited; none while the page is as its markup.
+    std::shared_future<std::shared_ptr<const MarkupSplice::Parsed>> m_parsed;
+    void prepareSplice();
+    static constexpr qsizetype parseAheadFrom = 2 * 1024 * 1024;
+    static constexpr qsizetype parseAheadTo = 16 * 1024 * 1024;
 };
 
 } // namespace tesmyr

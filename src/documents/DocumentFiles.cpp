@@ -327,7 +327,7 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     }
     document->setSaved(target, format, stamp);
     // What is on disk now is the markup, character references and line breaks included.
-    document->setMarkup(TextFileCodec::decode(encoded.bytes, format.encoding).text);
+    document->setMarkup(encoded.exact ? written : TextFileCodec::decode(encoded.bytes, format.encoding).text);
     if (DocumentWindow *window = document->window(); window && page)
         window->htmlEditor()->setDocumentFile(target);
     return true;

@@ -396,15 +396,37 @@ QJsonArray inStyle(const QJsonArray &pieces, const Style &style)
 
 } // namespace
 
+class MarkupSplice::Parsed
+{
+public:
+    explicit Parsed(const QString &text) : markup(text), source(text.toUtf8()), output(GumboTree::parse(source)) {}
+
+    const QString markup;
+    const QByteArray source;
+    const GumboTree::Output output;
+};
+
+std::shared_ptr<const MarkupSplice::Parsed> MarkupSplice::parse(const QString &markup)
+{
+    return std::make_shared<const Parsed>(markup);
+}
+
 std::optional<QString> MarkupSplice::apply(const QString &markup, const QJsonArray &regions)
 {
     // Nothing to place: the markup stands, even where it is too deep to parse.
     if (regions.isEmpty())
         return markup;
-    QByteArray source = markup.toUtf8();
-    const Output output = parse(source);
+    return apply(*parse(markup), regions);
+}
+
+std::optional<QString> MarkupSplice::apply(const Parsed &parsed, const QJsonArray &regions)
+{
+    if (regions.isEmpty())
+        return parsed.markup;
+    const GumboTree::Output &output = parsed.output;
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
         return std::nullopt;
+    QByteArray source = parsed.source;
     int upper = 0;
     int lower = 0;
     const Style style{upperCaseTags(output->root, &upper, &lower), isXhtml(source, output->root)};

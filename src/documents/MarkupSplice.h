@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace tesmyr {
@@ -14,12 +15,18 @@ namespace tesmyr {
 class MarkupSplice
 {
 public:
+    // The markup with its parse, which takes most of a splice's time on a long page: it is
+    // made once, on any thread, and serves every splice until the markup changes.
+    class Parsed;
+    static std::shared_ptr<const Parsed> parse(const QString &markup);
+
     // `regions` as the editing layer reports them: {indices, names, children: [{keep: index} |
     // {html}]} rewrites an element's content from its children, a child kept as it was with
     // its own bytes; {indices, names, attributes: [[name, value]]} rewrites its start tag, where attributes that kept their value keep
     // their bytes too. Nothing when a region cannot be placed in the markup: the caller then
     // writes the page afresh.
     static std::optional<QString> apply(const QString &markup, const QJsonArray &regions);
+    static std::optional<QString> apply(const Parsed &parsed, const QJsonArray &regions);
 };
 
 } // namespace tesmyr

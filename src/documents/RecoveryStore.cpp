@@ -141,8 +141,14 @@ QString RecoveryStore::newId()
 
 QString RecoveryStore::write(const RecoveryEntry &entry)
 {
-    if (!QDir().mkpath(m_session))
-        return QStringLiteral("The folder %1 cannot be created.").arg(m_session);
+    return writeEntry(entryPath(entry.id), entry);
+}
+
+QString RecoveryStore::writeEntry(const QString &path, const RecoveryEntry &entry)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("The folder %1 cannot be created.").arg(folder);
     const QJsonObject object{
         {QStringLiteral("id"), entry.id},
         {QStringLiteral("name"), entry.name},
@@ -161,7 +167,7 @@ QString RecoveryStore::write(const RecoveryEntry &entry)
         {QStringLiteral("text"), entry.text},
     };
     // The previous copy stays until this one is on disk whole.
-    return AtomicFile::write(entryPath(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return AtomicFile::write(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 void RecoveryStore::remove(const QString &id)

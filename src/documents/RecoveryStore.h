@@ -49,6 +49,10 @@ public:
 
     // Replaces the copy with the entry's id. Returns the reason of a failure, or empty text.
     QString write(const RecoveryEntry &entry);
+    // Where the copy with that id is kept, and the write to there on its own: it needs no
+    // store, so it may run on another thread.
+    QString copyPath(const QString &id) const { return entryPath(id); }
+    static QString writeEntry(const QString &path, const RecoveryEntry &entry);
     void remove(const QString &id);
     QList<RecoveryEntry> entries() const;
     // One copy of this session; nothing when it is missing or cannot be read.

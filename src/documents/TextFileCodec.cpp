@@ -228,6 +228,7 @@ TextFileCodec::Encoded TextFileCodec::encode(const QString &text, const TextForm
     const std::optional<QString> back = decodePlain(body, name);
     if (back && *back == text) {
         result.bytes = mark + body;
+        result.exact = true;
         return result;
     }
     // Some characters do not exist in the encoding. Each distinct one is tested once.

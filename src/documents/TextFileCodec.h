@@ -39,6 +39,8 @@ public:
         QString unencodable;
         // Why nothing could be written at all (no converter, or a conversion that lost text).
         QString error;
+        // The bytes read back as the text itself, so the text needs no decoding from them.
+        bool exact = false;
         bool ok() const { return unencodable.isEmpty() && error.isEmpty(); }
     };
 

@@ -49,6 +49,9 @@ const editor = {
     seq: 0,
     statePending: false,
     lastKey: null,
+    // Whether the last state came from the one before it, and the key of the last one pushed.
+    stateReused: false,
+    pushedKey: null,
     edits: 0,
     busyRequest: false,
     sheet: null,
@@ -159,6 +162,7 @@ const editor = {
         this.history.collect(this.history.observer.takeRecords());
         const key = this.stateKey();
         const same = this.lastKey && key.every((v, i) => v === this.lastKey[i]);
+        this.stateReused = !!same;
         let state;
         if (same) {
             state = Object.assign({}, this.lastState, { seq: ++this.seq });
@@ -181,8 +185,16 @@ const editor = {
         this.statePending = true;
         postTask(() => {
             this.statePending = false;
-            if (this.bridge)
-                this.bridge.notifyState(this.currentState());
+            if (!this.bridge)
+                return;
+            const state = this.currentState();
+            // The selection change after a key, a scroll that moved nothing the state shows:
+            // the editor has this state from the last push already, and would only refresh
+            // its toolbars for nothing.
+            if (this.stateReused && !state.elementChanges && this.pushedKey === this.lastKey)
+                return;
+            this.pushedKey = this.lastKey;
+            this.bridge.notifyState(state);
         });
     },
 };
