@@ -92,6 +92,7 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
     // The source view shows the document's own markup; the page's serialization only once
     // the page was edited.
     Document *document = m_registry->documentOf(window);
+    const QString before = document ? document->markup() : QString();
     const QString page = document ? document->visualMarkup(busyTimeoutMs)
                                   : html->documentHtml(busyTimeoutMs);
     // A page always serializes to something; nothing back means the editor did not answer,
@@ -103,7 +104,10 @@ bool ViewSwitcher::switchToHtml(DocumentWindow *window)
         document->setMarkup(page);
     if (!html->waitUntilReady(busyTimeoutMs) || !guard)
         return false;
-    if (document)
+    // Only a page that is still its markup may be kept for the way back: an edited page can
+    // hold a tree its markup does not parse into, and the changes counted from that markup
+    // would then be written to the wrong places.
+    if (document && page == before)
         m_sourceFromPage.insert(document->number(), html->pageNumber());
     html->hide();
     source->show();

@@ -207,6 +207,9 @@ private:
     QByteArray m_fileBytes;
     QString m_path;
     int m_switches = 0;
+    // The markup the undo history starts from: the page as opened, or as a view switch loaded
+    // it afresh (a switch from a page that is still its markup keeps the page and its history).
+    QString m_historyStart;
     // The step being taken, from 1.
     int m_step = 0;
 
@@ -417,13 +420,14 @@ private:
     }
 
     // The source view (typing there now and then) or the preview, and back; the undo check runs
-    // first, as the switch back gives the page a new start.
+    // first, as a switch back after typing in the source gives the page a new start.
     void switchViews()
     {
         checkUndoAll();
         if (!m_failure.isEmpty())
             return;
         ++m_switches;
+        bool typed = false;
         if (pick(3) == 0) {
             m_steps << QStringLiteral("view Preview and back");
             commands()->run(QStringLiteral("Preview"));
@@ -434,6 +438,7 @@ private:
                 const QString text = pickOf(words);
                 m_steps << QStringLiteral("view HTML, type \"%1\" at %2, and back").arg(text).arg(source->curPosition());
                 typeKeys(source->view(), text);
+                typed = true;
             } else {
                 m_steps << QStringLiteral("view HTML and back");
             }
@@ -441,6 +446,10 @@ private:
         commands()->run(QStringLiteral("Normal"));
         if (!editor()->isVisible())
             fail(QStringLiteral("the visual view did not come back"));
+        // An edited page comes back loaded afresh from its markup, with a history of its own.
+        refresh();
+        if (typed || !commands()->isEnabled(QStringLiteral("Undo")))
+            m_historyStart = document()->markup();
     }
 
     void undoOrRedo()
@@ -508,8 +517,8 @@ private:
         return undone;
     }
 
-    // Undoing every step gives back the document's markup as it was at the start (or at the
-    // last view switch), and redoing them all the page as it was before.
+    // Undoing every step gives back the markup the history starts from, and redoing them all
+    // the page as it was before.
     void checkUndoAll()
     {
         refresh();
@@ -517,9 +526,9 @@ private:
         const int undone = undoAll();
         m_steps << QStringLiteral("undo all (%1 steps)").arg(undone);
         const QString markup = document()->currentMarkup(20000);
-        if (markup != document()->markup()) {
+        if (markup != m_historyStart) {
             fail(QStringLiteral("undoing everything did not give back the starting markup: ") +
-                 difference(document()->markup(), markup));
+                 difference(m_historyStart, markup));
             return;
         }
         // As many steps forward again: the page as it was (steps undone before the check stay
@@ -590,6 +599,7 @@ private:
         openPage();
         if (QTest::currentTestFailed())
             return;
+        m_historyStart = document()->markup();
 
         QSignalSpy failures(editor(), &HtmlEditor::operationFailed);
         for (int i = 1; i <= steps && m_failure.isEmpty(); ++i) {

@@ -335,29 +335,33 @@ private slots:
         html->setDocumentHtml(page);
         QVERIFY(html->waitUntilReady());
         w->registry()->document(1)->setMarkup(page);
-        QVERIFY(html->selectText(4, 7));
-        html->execCommand(C::Bold);
-        QVERIFY(body(html).contains("<b>two</b>"));
         const qint64 shown = html->pageNumber();
 
         w->views()->choose(ViewMode::Html);
-        QVERIFY(doc->sourceEditor()->text().contains("<b>two</b>"));
         doc->sourceEditor()->setCurPosition(int(doc->sourceEditor()->text().indexOf("three")));
         w->views()->choose(ViewMode::Normal);
         QCOMPARE(html->pageNumber(), shown);
         QCOMPARE(html->caretOffset(), 8);
-        QVERIFY(html->queryStatus(C::Undo) >= C::Enabled);
-        html->execCommand(C::Undo);
-        QCOMPARE(body(html), QString("<p>One two three.</p>"));
 
-        // The same text, typed over, is no change either; another text is.
+        // An edited page is loaded afresh from the markup the source view showed: the page may
+        // hold a tree that markup does not parse into.
+        QVERIFY(html->selectText(4, 7));
+        html->execCommand(C::Bold);
+        w->views()->choose(ViewMode::Html);
+        QVERIFY(doc->sourceEditor()->text().contains("<b>two</b>"));
+        w->views()->choose(ViewMode::Normal);
+        QVERIFY(html->pageNumber() != shown);
+        QCOMPARE(body(html), QString("<p>One <b>two</b> three.</p>"));
+
+        // Another text is a change too.
+        const qint64 edited = html->pageNumber();
         w->views()->choose(ViewMode::Html);
         QString source = doc->sourceEditor()->text();
         source.replace("three", "four");
         doc->sourceEditor()->setText(source);
         w->views()->choose(ViewMode::Normal);
-        QVERIFY(html->pageNumber() != shown);
-        QCOMPARE(body(html), QString("<p>One two four.</p>"));
+        QVERIFY(html->pageNumber() != edited);
+        QCOMPARE(body(html), QString("<p>One <b>two</b> four.</p>"));
     }
 
     // The caret keeps its character across the views, whatever markup stands around it.
