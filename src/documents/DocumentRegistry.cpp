@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace tesmyr {
 
 DocumentRegistry::DocumentRegistry(DocumentHost *host, QObject *parent) : QObject(parent), m_host(host)
@@ -53,6 +55,14 @@ DocumentWindow *DocumentRegistry::create(const QString &path, bool newPage, bool
     auto *window = new DocumentWindow(m_host);
     connect(window, &DocumentWindow::unloading, this, &DocumentRegistry::onUnloading);
     m_host->documentArea()->addSubWindow(window);
+    // A window larger than the document area would be placed partly out of sight, its caption
+    // and buttons cut off: it starts no larger than the area.
+    const QSize room = m_host->documentArea()->viewport()->size();
+    if (!room.isEmpty()) {
+        window->resize(window->size().boundedTo(room));
+        window->move(std::clamp(window->x(), 0, room.width() - window->width()),
+                     std::clamp(window->y(), 0, room.height() - window->height()));
+    }
     emit windowCreated(window);
     QPointer<DocumentWindow> guard(window);
     // The load shows the window in its stored state. Its wait runs the whole program, so the

@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -214,6 +216,15 @@ private slots:
             someCut = someCut || tabs->tabRect(i).width() < metrics.horizontalAdvance(caption);
         }
         QVERIFY(someCut);
+        // The windows opened at this size fit the document area, captions and buttons in sight.
+        const QRect room = m_window->documentArea()->viewport()->rect();
+        const QList<QMdiSubWindow *> windows = m_window->documentArea()->subWindowList();
+        QCOMPARE(windows.size(), 5);
+        for (QMdiSubWindow *window : windows.mid(1))
+            QVERIFY2(window->isMaximized() || room.contains(window->geometry()),
+                     qPrintable(window->windowTitle() + QStringLiteral(" at %1,%2 %3x%4 in %5x%6")
+                                    .arg(window->x()).arg(window->y()).arg(window->width())
+                                    .arg(window->height()).arg(room.width()).arg(room.height())));
     }
 };
 
