@@ -93,7 +93,12 @@ QString writeArticle(const QString &folder, const QString &fileName, int bytes, 
     return path;
 }
 
-ArticleFile::ArticleFile(int bytes, const QString &fileName) : path(writeArticle(folder.path(), fileName, bytes)) {}
+ArticleFile::ArticleFile(int size, const QString &fileName) : path(writeArticle(folder.path(), fileName, size))
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+}
 
 QString boldArticlePage(int bytes)
 {

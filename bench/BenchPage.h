@@ -43,9 +43,11 @@ QString boldArticlePage(int bytes);
 // An article of about `bytes` characters written with its pictures into a folder of its own,
 // which goes with it.
 struct ArticleFile {
-    explicit ArticleFile(int bytes, const QString &fileName = QStringLiteral("article.html"));
+    explicit ArticleFile(int size, const QString &fileName = QStringLiteral("article.html"));
     QTemporaryDir folder;
     QString path;
+    // The file's bytes as written.
+    QByteArray bytes;
 };
 
 // A page holding one <pre> of about `bytes` characters of plain text, in lines that start with

@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
-    const QByteArray original = test::readFile(path);
+    const QByteArray &original = article.bytes;
     const QString other = article.folder.filePath(QStringLiteral("copy.html"));
 
     const auto window = test::startedMainWindow();

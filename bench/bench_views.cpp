@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     const int size = articleBytes();
     const ArticleFile article(size);
     const QString &path = article.path;
-    const QString original = QString::fromUtf8(test::readFile(path));
+    const QString original = QString::fromUtf8(article.bytes);
     const auto window = test::startedMainWindow();
     DocumentWindow *document = openEditable(*window, path);
     if (!document) {

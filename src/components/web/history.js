@@ -51,8 +51,10 @@ function recordBytes(r) {
         return base + 2 * (r.oldValue ? r.oldValue.length : 0);
     default: {
         let bytes = base;
+        // A node moved elsewhere in the page is held by the page, not by the history.
         for (const node of r.removedNodes)
-            bytes += 128 + 2 * (node.textContent ? node.textContent.length : 0);
+            if (!node.isConnected)
+                bytes += 128 + 2 * (node.textContent ? node.textContent.length : 0);
         return bytes;
     }
     }
