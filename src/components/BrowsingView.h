@@ -14,11 +14,14 @@ class BrowsingView : public QWidget
     Q_OBJECT
 public:
     explicit BrowsingView(QWidget *parent = nullptr);
+    ~BrowsingView() override;
 
     void load(const QUrl &url);
     // Shows `content` (of the MIME type `mimeType`) as if it had been loaded from `address`:
     // its relative addresses resolve against it. It is handed over as data, never as script.
     void setContent(const QByteArray &content, const QString &mimeType, const QUrl &address);
+    // Content up to this size goes to the engine as data; larger content is served from memory.
+    static constexpr qsizetype largestDataContent = 1536 * 1024;
     void back();
     void forward();
     void reload();
@@ -33,6 +36,10 @@ signals:
 
 private:
     QWebEngineView *m_view;
+    // The address under which this view serves content too large for data, if it does.
+    QUrl m_servedPage;
+    // The address that page stands for, which the view reports as its own while showing it.
+    QUrl m_servedAddress;
 };
 
 } // namespace tesmyr

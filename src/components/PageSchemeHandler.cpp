@@ -14,10 +14,11 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const QUrl url = job->requestUrl();
     QByteArray html;
-    if (PageStore::instance().page(url, &html)) {
+    QByteArray type;
+    if (PageStore::instance().page(url, &html, &type)) {
         auto *buffer = new QBuffer(job);
         buffer->setData(html);
-        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+        job->reply(type, buffer);
         return;
     }
     const QString path = url.path();

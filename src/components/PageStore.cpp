@@ -47,10 +47,10 @@ QUrl PageStore::pageUrl(const QString &host, const QString &filePath)
     return url;
 }
 
-void PageStore::setPage(const QUrl &url, const QByteArray &utf8Html)
+void PageStore::setPage(const QUrl &url, const QByteArray &utf8Html, const QByteArray &mimeType)
 {
     QMutexLocker lock(&m_mutex);
-    m_pages.insert(keyOf(url), utf8Html);
+    m_pages.insert(keyOf(url), Page{utf8Html, mimeType});
 }
 
 void PageStore::removePage(const QUrl &url)
@@ -59,13 +59,15 @@ void PageStore::removePage(const QUrl &url)
     m_pages.remove(keyOf(url));
 }
 
-bool PageStore::page(const QUrl &url, QByteArray *html) const
+bool PageStore::page(const QUrl &url, QByteArray *html, QByteArray *mimeType) const
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_pages.constFind(keyOf(url));
     if (it == m_pages.constEnd())
         return false;
-    *html = it.value();
+    *html = it->content;
+    if (mimeType)
+        *mimeType = it->mimeType;
     return true;
 }
 

@@ -24,14 +24,20 @@ public:
     // (any path; the file need not exist).
     static QUrl pageUrl(const QString &host, const QString &filePath);
 
-    void setPage(const QUrl &url, const QByteArray &utf8Html);
+    void setPage(const QUrl &url, const QByteArray &utf8Html,
+                 const QByteArray &mimeType = QByteArrayLiteral("text/html;charset=utf-8"));
     void removePage(const QUrl &url);
-    // The page at exactly this address, if one is stored.
-    bool page(const QUrl &url, QByteArray *html) const;
+    // The page at exactly this address, if one is stored, and the type to serve it as.
+    bool page(const QUrl &url, QByteArray *html, QByteArray *mimeType = nullptr) const;
 
 private:
+    struct Page
+    {
+        QByteArray content;
+        QByteArray mimeType;
+    };
     mutable QMutex m_mutex;
-    QHash<QString, QByteArray> m_pages;
+    QHash<QString, Page> m_pages;
 };
 
 } // namespace tesmyr

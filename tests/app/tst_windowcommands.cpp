@@ -233,15 +233,20 @@ private slots:
     {
         QTest::addColumn<bool>("fromFile");
         QTest::addColumn<bool>("inSourceView");
-        QTest::newRow("saved page, edited") << true << false;
-        QTest::newRow("saved page, edited in the source view") << true << true;
-        QTest::newRow("new page never saved") << false << false;
+        QTest::addColumn<bool>("big");
+        QTest::newRow("saved page, edited") << true << false << false;
+        QTest::newRow("saved page, edited in the source view") << true << true << false;
+        QTest::newRow("new page never saved") << false << false << false;
+        // Past what the engine takes as data in one piece.
+        QTest::newRow("big saved page, edited") << true << false << true;
+        QTest::newRow("big new page never saved") << false << false << true;
     }
 
     void viewShowsThePageAsItIsNow()
     {
         QFETCH(bool, fromFile);
         QFETCH(bool, inSourceView);
+        QFETCH(bool, big);
         QTemporaryDir folder;
         QImage picture(7, 5, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -249,7 +254,9 @@ private slots:
         const QString page = "<html><head><title>On disk</title>"
                              "<script>window.addEventListener('load', function () {"
                              " document.title = 'ran ' + document.images[0].naturalWidth; });</script>"
-                             "</head><body><p id=\"words\">saved words</p><img src=\"pic.png\"></body></html>";
+                             "</head><body><p id=\"words\">saved words</p><img src=\"pic.png\">" +
+                             (big ? QString("<p>Filler text of a long page.</p>\n").repeated(80000) : QString()) +
+                             "</body></html>";
         const QString file = folder.filePath("page.html");
         QVERIFY(test::writeFile(file, page.toUtf8()));
 
