@@ -15,7 +15,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   desktop-file-utils
   fonts-dejavu-core
-  hunspell-en-us
+  hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-fr-classical hunspell-es
   python3
 )
 if [ "${1:-}" = "fuzz" ]; then

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QWebEngineProfile>
 
@@ -87,9 +88,22 @@ QString SpellCheck::chooseLanguage(const QString &pageLanguage, const QString &l
         if (wanted.isEmpty() || wanted == QLatin1String("C") || wanted == QLatin1String("POSIX"))
             wanted = QStringLiteral("en");
     }
-    for (const QString &language : available)
-        if (language.compare(wanted, Qt::CaseInsensitive) == 0)
-            return language;
+    const auto find = [&available](const QString &tag) -> QString {
+        for (const QString &language : available)
+            if (language.compare(tag, Qt::CaseInsensitive) == 0)
+                return language;
+        return {};
+    };
+    if (const QString exact = find(wanted); !exact.isEmpty())
+        return exact;
+    // Only the language matches ("en", or "de-CH" with no Swiss dictionary): the user's own
+    // region if it speaks that language, else the language's main one, else any.
+    const QString locale = languageTag(localeName);
+    if (primary(locale).compare(primary(wanted), Qt::CaseInsensitive) == 0)
+        if (const QString own = find(locale); !own.isEmpty())
+            return own;
+    if (const QString main = find(languageTag(QLocale(primary(wanted)).name())); !main.isEmpty())
+        return main;
     for (const QString &language : available)
         if (primary(language).compare(primary(wanted), Qt::CaseInsensitive) == 0)
             return language;

@@ -380,8 +380,12 @@ private slots:
         installed.sort();
         QStringList expected = {"bin/tesmyr", "share/applications/tesmyr.desktop",
                                 "share/icons/hicolor/scalable/apps/tesmyr.svg",
-                                // The spelling dictionary, where the installed program looks.
-                                "share/tesmyr/qtwebengine_dictionaries/en-US.bdic"};
+                                // The spelling dictionaries, where the installed program looks.
+                                "share/tesmyr/qtwebengine_dictionaries/de-DE.bdic",
+                                "share/tesmyr/qtwebengine_dictionaries/en-GB.bdic",
+                                "share/tesmyr/qtwebengine_dictionaries/en-US.bdic",
+                                "share/tesmyr/qtwebengine_dictionaries/es-ES.bdic",
+                                "share/tesmyr/qtwebengine_dictionaries/fr-FR.bdic"};
         const QList<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
         for (int size : sizes)
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/tesmyr.png").arg(size);

@@ -85,6 +85,11 @@ private slots:
         QTest::newRow("nonsense lang is off") << "-_-" << "en_US" << ours << "";
         QTest::newRow("a locale we lack is off") << "" << "fr_FR" << ours << "";
         QTest::newRow("no dictionaries at all") << "en" << "en_US" << QStringList() << "";
+        const QStringList english{"en-AU", "en-GB", "en-US"};
+        QTest::newRow("language only: the user's own region") << "en" << "en_GB.UTF-8" << english << "en-GB";
+        QTest::newRow("language only: its main region") << "en" << "de_DE" << english << "en-US";
+        QTest::newRow("a region we lack: the user's own") << "en-NZ" << "en_AU" << english << "en-AU";
+        QTest::newRow("no main region: any of the language") << "en" << "C" << QStringList{"en-AU", "en-GB"} << "en-AU";
     }
 
     void chooseLanguage()
@@ -96,10 +101,10 @@ private slots:
         QCOMPARE(SpellCheck::chooseLanguage(page, locale, available), chosen);
     }
 
-    // The build converted the Hunspell dictionary, and it is where the engine reads it.
+    // The build converted the Hunspell dictionaries, and they are where the engine reads them.
     void dictionaryIsBuilt()
     {
-        QVERIFY2(SpellCheck::languages().contains("en-US"), qPrintable(SpellCheck::dictionaryFolder()));
+        QCOMPARE(SpellCheck::languages(), (QStringList{"de-DE", "en-GB", "en-US", "es-ES", "fr-FR"}));
         QCOMPARE(SpellCheck::dictionaryFolder(), qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH"));
     }
 
@@ -144,11 +149,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("language");
-        QTest::newRow("English page") << QByteArray("<html lang=\"en-GB\"><body><p>colour</p></body></html>") << "en-US";
+        QTest::newRow("British page") << QByteArray("<html lang=\"en-GB\"><body><p>colour</p></body></html>") << "en-GB";
+        QTest::newRow("English page, no region") << QByteArray("<html lang=\"en\"><body><p>color</p></body></html>")
+                                                 << SpellCheck::chooseLanguage("en", QLocale::system().name(), SpellCheck::languages());
+        QTest::newRow("French page") << QByteArray("<html lang=\"fr\"><body><p>Bonjour</p></body></html>") << "fr-FR";
+        QTest::newRow("Swiss German page") << QByteArray("<html lang=\"de-CH\"><body><p>Gruezi</p></body></html>") << "de-DE";
         QTest::newRow("no lang: the locale")
             << QByteArray("<html><body><p>words</p></body></html>")
             << SpellCheck::chooseLanguage({}, QLocale::system().name(), SpellCheck::languages());
-        QTest::newRow("a language we lack: off") << QByteArray("<html lang=\"fr\"><body><p>Bonjour</p></body></html>") << "";
+        QTest::newRow("a language we lack: off") << QByteArray("<html lang=\"fi\"><body><p>Hyvää päivää</p></body></html>") << "";
         QTest::newRow("a made-up language: off") << QByteArray("<html lang=\"x-klingon\"><body><p>Qapla</p></body></html>") << "";
     }
 
