@@ -56,8 +56,12 @@ void StateSync::showComboText(QComboBox *combo, const QString &text)
     // so a click on the arrow would apply the shown value to the page and close the list.
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(index);
-    if (combo->isEditable() && combo->currentText() != text)
-        combo->lineEdit()->setText(text);
+    if (combo->isEditable()) {
+        if (combo->currentText() != text)
+            combo->lineEdit()->setText(text);
+        // A font list longer than the box shows its first font, not its generic end.
+        combo->lineEdit()->setCursorPosition(0);
+    }
 }
 
 bool StateSync::updateCombo(const QString &name, int code)

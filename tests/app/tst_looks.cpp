@@ -2,7 +2,10 @@
 #include "app/MainWindow.h"
 #include "app/FileCommands.h"
 #include "core/Icons.h"
+#include "components/HtmlEditor.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "documents/DocumentRegistry.h"
 #include "documents/FilesBar.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
@@ -10,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -153,6 +157,24 @@ private slots:
         QVERIFY(widest > combo->width());
         QVERIFY2(list->viewport()->width() >= widest, qPrintable(widestText));
         combo->hidePopup();
+    }
+
+    // A font list longer than the box shows from its first font, the one the page uses.
+    void longFontListShowsItsStart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fonts.html");
+        const QString fonts = "Verdana, Geneva, Tahoma, \"DejaVu Sans Condensed\", sans-serif";
+        QVERIFY(writeFile(file, "<html><body><p style='font-family: " + fonts.toUtf8() + "'>words</p></body></html>"));
+        QVERIFY(m_window->fileCommands()->documents()->loadDocumentFile(file));
+        QTRY_COMPARE(m_window->registry()->count(), 2);
+        HtmlEditor *editor = m_window->registry()->window(2)->htmlEditor();
+        QVERIFY(editor->waitUntilReady());
+        QVERIFY(editor->findText("words", true, true, false));
+        QComboBox *combo = m_window->fontCombo();
+        QTRY_COMPARE(combo->currentText(), QString(fonts).remove(QChar(0x22)));
+        QVERIFY(combo->fontMetrics().horizontalAdvance(fonts) > combo->lineEdit()->width());
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
     }
 
     void captionKeepsTheFileName_data()
