@@ -85,6 +85,25 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
     return result;
 }
 
+namespace {
+
+// Text has control characters only here and there (a stray NUL in hand-made markup opens
+// and is kept as it is); a file where more than a few of them make up more than one character
+// in a hundred is taken for binary data, which editing as text would destroy.
+bool looksBinary(const QString &text)
+{
+    const qsizetype length = qMin<qsizetype>(text.size(), 65536);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' && c != 0x0B && c != 0x1B)
+            ++controls;
+    }
+    return controls > 3 && controls * 100 > length;
+}
+
+} // namespace
+
 DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const QString &path)
 {
     ReadResult result;
@@ -96,8 +115,7 @@ DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const 
     else if (QFileInfo(path).suffix().compare(QLatin1String("css"), Qt::CaseInsensitive) == 0)
         declared = TextFileCodec::declaredCssCharset(head);
     TextFileCodec::Decoded decoded = TextFileCodec::decode(bytes, declared);
-    // The editors end their text at a NUL character; editing would cut the file there.
-    if (decoded.text.contains(QChar(0))) {
+    if (looksBinary(decoded.text)) {
         result.error = QStringLiteral("It holds binary data, not text.");
         return result;
     }

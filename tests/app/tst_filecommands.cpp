@@ -262,6 +262,11 @@ private slots:
         QTest::newRow("type in an upper-case cell") << "html4-strict-uppercase.htm" << "type" << "Junior"
                                                     << "<TD WIDTH=100 ALIGN=center>Junior" << "</TD><TD ALIGN=right>8.00";
         QTest::newRow("delete a word") << "entities.html" << "delete" << "oven" << "<p>Bread" << "oven.</p>";
+        // Stray NUL bytes elsewhere stay as they were; the browser never shows them.
+        QTest::newRow("type beside stray NUL bytes") << "nul-bytes.html" << "type" << "Unchanged"
+                                                     << "<p>Unchanged" << "paragraph.</p>";
+        QTest::newRow("bold a word after a NUL byte") << "nul-bytes.html" << "bold" << "stray"
+                                                      << "<p>Before" << "text.</p>";
         QTest::newRow("set an attribute") << "html4-strict-uppercase.htm" << "attribute" << "Riverside"
                                           << "<ADDRESS" << "Riverside";
         QTest::newRow("set an attribute, single quotes") << "tables.html" << "attribute" << "Weekday" << "<p" << "Weekday";
