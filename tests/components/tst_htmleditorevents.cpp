@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -464,6 +465,20 @@ private slots:
         QTest::newRow("submit button, browsing") << form << x << true << QPoint(20, 45) << Qt::KeyboardModifiers() << false;
         QTest::newRow("enter in a field, browsing") << form << x << true << QPoint(20, 15)
                                                     << Qt::KeyboardModifiers() << true;
+        // An address that cannot be parsed is no navigation to ask about; it must not empty
+        // the page either.
+        QTest::newRow("link to an empty address")
+            << QStringLiteral("<a href=\"http://\" style=\"display:block;width:200px;height:40px\">go</a>") << QString()
+            << false << QPoint(20, 20) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("link to an empty address, browsing")
+            << QStringLiteral("<a href=\"http://\" style=\"display:block;width:200px;height:40px\">go</a>") << QString()
+            << true << QPoint(20, 20) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("submit button to an empty address")
+            << QString(form).replace(m_server->url(x).toString(), QStringLiteral("http://")) << QString() << false
+            << QPoint(20, 45) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("submit button to an empty address, browsing")
+            << QString(form).replace(m_server->url(x).toString(), QStringLiteral("http://")) << QString() << true
+            << QPoint(20, 45) << Qt::KeyboardModifiers() << false;
         QTest::newRow("refresh to another page")
             << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\"><p>x</p>")
                    .arg(m_server->url(other).toString())
@@ -509,6 +524,52 @@ private slots:
             QCOMPARE(m_server->requestCount(away), fetchedBefore);
         QCOMPARE(m_editor->view()->property("url").toUrl(), address);
         QCOMPARE(m_editor->documentHtml(), before);
+    }
+
+    // Picking an element (from the HTML tree) clicks it for the page's own listeners, but a
+    // form control does nothing of its own: a submit button submits nothing, even to an
+    // address that cannot be fetched, and the page answers at once after it.
+    void pickingAControlActivatesNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("type");
+        const QString x = m_server->url(QStringLiteral("/nav/x")).toString();
+        QTest::newRow("submit, to a server") << x << "submit";
+        QTest::newRow("submit, to an empty address") << "http://" << "submit";
+        QTest::newRow("image button") << x << "image";
+        QTest::newRow("reset") << x << "reset";
+        QTest::newRow("checkbox") << x << "checkbox";
+    }
+
+    void pickingAControlActivatesNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, type);
+        m_server->addPage(QStringLiteral("/nav/x"), "<html><body><p>submitted</p></body></html>");
+        const int fetchedBefore = m_server->requestCount(QStringLiteral("/nav/x"));
+        load(page(QStringLiteral("<form method=\"POST\" action=\"%1\"><input name=\"q\" value=\"v\">"
+                                 "<input id=\"picked\" type=\"%2\" name=\"B1\" value=\"Go\"></form><p>after</p>")
+                      .arg(action, type)));
+        QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
+        QJsonObject picked;
+        QList<QJsonObject> open = {m_editor->elementTree()};
+        while (!open.isEmpty() && picked.isEmpty()) {
+            const QJsonObject element = open.takeLast();
+            for (const QJsonValue &attribute : element.value("attributes").toArray())
+                if (attribute.toObject().value("name").toString() == "id" &&
+                    attribute.toObject().value("value").toString() == "picked")
+                    picked = element;
+            for (const QJsonValue &child : element.value(QStringLiteral("children")).toArray())
+                open << child.toObject();
+        }
+        QVERIFY(!picked.isEmpty());
+        const QString before = m_editor->documentHtml();
+        QVERIFY(m_editor->selectElement(ElementHandle::of(picked)));
+        QTest::qWait(500);
+        QVERIFY(m_editor->caretOffset() >= 0);
+        QCOMPARE(m_editor->documentHtml(), before);
+        QCOMPARE(complete.count(), 0);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/nav/x")), fetchedBefore);
     }
 
     // --- View options ---------------------------------------------------------------------

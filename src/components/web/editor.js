@@ -419,7 +419,15 @@ function installEvents() {
         editor.bridge.notifyState(editor.currentState());
         editor.bridge.notifyMouse('up', e.clientX, e.clientY);
     }, true);
+    // The page never leaves: the editor refuses a link's or a form's request to go, but an
+    // address that cannot be parsed (a form's action="http://") asks nothing and would leave
+    // an empty page in its place. So submitting is cancelled here, and so is following a link
+    // anywhere but to a place in the page itself.
+    document.addEventListener('submit', (e) => e.preventDefault(), true);
     document.addEventListener('click', (e) => {
+        const link = e.target instanceof Element ? e.target.closest('a[href], area[href]') : null;
+        if (link && !link.getAttribute('href').startsWith('#'))
+            e.preventDefault();
         editor.bridge.notifyMouse('click', e.clientX, e.clientY);
     }, true);
     document.addEventListener('contextmenu', (e) => {
