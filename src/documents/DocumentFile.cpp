@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace tesmyr {
 
 namespace {
@@ -16,10 +18,10 @@ QByteArray sha1Of(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-FileStamp stampOf(const QString &path, const QByteArray &bytes)
+FileStamp stampOf(const QString &path, qint64 size, const QByteArray &sha1)
 {
     const QFileInfo info(path);
-    return FileStamp{bytes.size(), info.lastModified(), sha1Of(bytes)};
+    return FileStamp{size, info.lastModified(), sha1};
 }
 
 } // namespace
@@ -81,7 +83,7 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
     }
     result = fromBytes(bytes, path);
     if (result.ok())
-        result.stamp = stampOf(path, bytes);
+        result.stamp = stampOf(path, bytes.size(), sha1Of(bytes));
     return result;
 }
 
@@ -115,10 +117,14 @@ DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const 
 
 QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp)
 {
+    // The stamp's digest is worked out while the disk takes the bytes.
+    std::future<QByteArray> digest;
+    if (stamp)
+        digest = std::async(std::launch::async, [bytes] { return sha1Of(bytes); });
     if (const QString error = AtomicFile::write(path, bytes); !error.isEmpty())
         return error;
     if (stamp)
-        *stamp = stampOf(path, bytes);
+        *stamp = stampOf(path, bytes.size(), digest.get());
     return QString();
 }
 
