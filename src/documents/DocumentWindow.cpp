@@ -1,5 +1,4 @@
 #include "documents/DocumentWindow.h"
-#include "/tmp/stamp.h"
 #include "core/Icons.h"
 
 #include "components/HtmlEditor.h"
@@ -43,11 +42,8 @@ DocumentWindow::DocumentWindow(DocumentHost *host, QWidget *parent) : QMdiSubWin
     auto *stack = new QStackedLayout(m_body);
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->setContentsMargins(0, 0, 0, 0);
-    tstamp("dw ctor");
     m_html = new HtmlEditor(m_body);
-    tstamp("new HtmlEditor");
     m_source = new SourceEditor(m_body);
-    tstamp("new SourceEditor");
     m_source->setObjectName(QStringLiteral("SourceEditor1"));
     stack->addWidget(m_source);
     stack->addWidget(m_html);
@@ -129,38 +125,31 @@ bool DocumentWindow::load(bool withTemplate)
     applyStateNumber(stored == 1 ? 0 : stored);
     // 3.
     EditorPreferences::current().reload();
-    tstamp("dw 1-3");
     // 4.
     m_source->hide();
     m_html->show();
     // 5.
     EditorPreferences::current().applyTo(m_html);
-    tstamp("dw 4-5");
     // 6.
     configureEditors();
-    tstamp("dw configure");
-    // 7. A new    // 7. A new page has no file yet, shows its scroll bars and is edited, not browsed.
+    // 7. A new page has no file yet, shows its scroll bars and is edited, not browsed.
     m_html->stop();
     if (withTemplate)
         m_html->setDocumentHtml(buildNewPageTemplate());
     m_html->setShowScrollBars(true);
     m_html->setDocumentFile(QString());
     m_html->setBrowseMode(false);
-    tstamp("dw 7");
     // 8, 9.
     enableDocumentButtons();
     if (!withTemplate)
         return true;
-    tstamp("dw 8-9");
-    // 10. Any    // 10. Any window's editor may set the flag, as a nested load's editor does for this one.
+    // 10. Any window's editor may set the flag, as a nested load's editor does for this one.
     QDeadlineTimer deadline(readyTimeoutMs);
     while (self && !s_editorReady && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     if (!self)
         return false;
-    tstamp("dw ready");
     if (!s_editorReady)
-        return fail(notReady);    if (!s_editorReady)
         return fail(notReady);
     return true;
 }
