@@ -225,9 +225,10 @@ TextFileCodec::Encoded TextFileCodec::encode(const QString &text, const TextForm
     }
     const QByteArray mark = format.byteOrderMark ? byteOrderMark(name) : QByteArray();
     QByteArray body;
-    if (const auto unicode = unicodeEncoding(name)) {
-        // A Unicode encoding holds every character; only a lone surrogate is lost, and the
-        // encoder reports that itself, which spares reading a long page back.
+    if (const auto unicode = unicodeEncoding(name); unicode && *unicode != Encoding::Utf32LE && *unicode != Encoding::Utf32BE) {
+        // UTF-8 and UTF-16 hold every character; only a lone surrogate can be lost, which the
+        // UTF-8 encoder reports itself (UTF-16 keeps it as it is), and that spares reading a
+        // long page back. The UTF-32 encoder replaces one without saying so.
         QStringEncoder encoder(*unicode, keepInitialBom);
         body = encoder.encode(text);
         if (!encoder.hasError()) {
