@@ -115,20 +115,21 @@ DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const 
     return result;
 }
 
-QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp)
+QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp,
+                           const QByteArray &knownSha1)
 {
     // The stamp's digest is worked out while the disk takes the bytes.
     std::future<QByteArray> digest;
-    if (stamp)
+    if (stamp && knownSha1.isEmpty())
         digest = std::async(std::launch::async, [bytes] { return sha1Of(bytes); });
     if (const QString error = AtomicFile::write(path, bytes); !error.isEmpty())
         return error;
     if (stamp)
-        *stamp = stampOf(path, bytes.size(), digest.get());
+        *stamp = stampOf(path, bytes.size(), knownSha1.isEmpty() ? digest.get() : knownSha1);
     return QString();
 }
 
-bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp)
+bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp, QByteArray *read)
 {
     const QFileInfo info(path);
     if (!stamp.isKnown() || !info.exists())
@@ -139,7 +140,10 @@ bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    return sha1Of(file.readAll()) != stamp.sha1;
+    const QByteArray bytes = file.readAll();
+    if (read)
+        *read = bytes;
+    return sha1Of(bytes) != stamp.sha1;
 }
 
 } // namespace tesmyr

@@ -278,10 +278,11 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     }
     // Whether another program changed the file is known only by reading it whole: that runs
     // on a worker while the text is encoded, and is asked about first all the same.
+    QByteArray onDisk;
     std::future<bool> changedOnDisk;
     if (target == document->filePath())
-        changedOnDisk = std::async(std::launch::async, [target, stamp = document->stamp()] {
-            return DocumentFile::changedSince(target, stamp);
+        changedOnDisk = std::async(std::launch::async, [target, stamp = document->stamp(), &onDisk] {
+            return DocumentFile::changedSince(target, stamp, &onDisk);
         });
 
     TextFormat format = document->format();
@@ -306,7 +307,8 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     TextFileCodec::Encoded encoded =
         TextFileCodec::encode(written, format, page ? Policy::CharacterReference : Policy::Refuse);
     encoding.reset();
-    if (changedOnDisk.valid() && changedOnDisk.get() && !m_dialogs->ask(changedOnDiskText(target)))
+    const bool changedBefore = changedOnDisk.valid() && changedOnDisk.get();
+    if (changedBefore && !m_dialogs->ask(changedOnDiskText(target)))
         return false;
     if (!knownEncoding)
         m_dialogs->note(unknownEncodingText(target, document->format().encoding));
@@ -324,10 +326,13 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
             return false;
         }
     }
+    // The file held the stamp's bytes: when the same bytes are written again (a save without
+    // a change), the stamp's digest is theirs.
+    const bool rewritten = !changedBefore && !onDisk.isEmpty() && onDisk == encoded.bytes;
     FileStamp stamp;
     const QString error = [&] {
         const HostProgress progress(m_host, savingText(target));
-        return DocumentFile::write(target, encoded.bytes, &stamp);
+        return DocumentFile::write(target, encoded.bytes, &stamp, rewritten ? document->stamp().sha1 : QByteArray());
     }();
     if (!error.isEmpty()) {
         m_dialogs->tell(saveErrorText(target, error));
