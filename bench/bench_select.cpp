@@ -1,7 +1,8 @@
 // Select All on a 5 MB article and the toolbar refresh that follows it, with the mixed state of
 // Bold shown as such (also when only the page's end is plain); then Bold over the whole page,
 // its undo and redo, against wrapping the same text nodes in <b> directly in a bare web view.
-// The baseline of Select All is the engine's own select-all with one status query.
+// The baseline of Select All is the engine's own select-all in an editable page with one
+// status query.
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
@@ -169,9 +170,13 @@ int main(int argc, char **argv)
         return failFrom({&selectAll, &bold, &undo, &redo, &recorded}, QStringLiteral("the bare view did not load the page"));
     CommandTimer command(window.get(), editor);
 
+    // The editor's page is editable, and the engine's selection of an editable page costs
+    // far more than of a page only shown; the baseline is editable too.
+    runScript(bare->page(), QStringLiteral("document.designMode = 'on'; document.body.offsetHeight"));
     QList<double> selecting, bareSelecting;
     int mixedStatus = 0;
     for (int i = 0; i < runs; ++i) {
+        runScript(bare->page(), QStringLiteral("getSelection().collapse(document.body, 0)"));
         editor->selectText(0, 0);
         const double ms = command.run(QStringLiteral("mnuSelectAll"), false);
         if (ms < 0)
@@ -183,7 +188,9 @@ int main(int argc, char **argv)
         runScript(bare->page(), QStringLiteral("document.execCommand('selectAll'); document.queryCommandState('bold')"));
         bareSelecting << timer.nsecsElapsed() / 1e6;
     }
-    std::printf("5 MB page: Select All with the toolbar refresh %.0f ms, the engine's own %.0f ms (medians of %d)\n",
+    runScript(bare->page(), QStringLiteral("document.designMode = 'off'; document.body.offsetHeight"));
+    std::printf("5 MB page: Select All with the toolbar refresh %.0f ms, the engine's own in an editable page "
+                "%.0f ms (medians of %d)\n",
                 median(selecting), median(bareSelecting), runs);
     selectAll.measured(median(selecting), median(bareSelecting));
     mixed.verdict(mixedStatus == C::Ninched, QStringLiteral("Bold status %1 instead of mixed").arg(mixedStatus));

@@ -20,8 +20,13 @@ void EditorChannel::accept(int id, const QJsonValue &answer)
 {
     auto open = m_open.find(id);
     // Nobody waits for it any more (or it was never asked): keeping it would keep it for ever.
-    if (open == m_open.end() || open->has_value())
+    // The state it brings is still the page's newest, and the page pushes no other for it.
+    if (open == m_open.end() || open->has_value()) {
+        const QJsonObject reply = answer.toObject();
+        if (reply.contains(QLatin1String("state")))
+            m_bridge->notifyState(reply.value(QLatin1String("state")).toObject());
         return;
+    }
     *open = answer;
 }
 

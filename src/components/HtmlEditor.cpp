@@ -288,8 +288,14 @@ EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &argum
 {
     QPointer<HtmlEditor> self(this);
     EditorReply reply = m_layer->call(operation, arguments, timeoutMs);
-    if (self && reply.state)
+    if (self && reply.state) {
+        const qint64 seq = m_state.seq;
         acceptState(*reply.state);
+        // The page leaves out the push of a state its answer brought (see editor.js), so the
+        // toolbars follow this one; from the event loop, as they follow a push.
+        if (m_state.seq != seq)
+            QMetaObject::invokeMethod(this, [self] { if (self) emit self->displayChanged(); }, Qt::QueuedConnection);
+    }
     return reply;
 }
 

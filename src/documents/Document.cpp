@@ -97,9 +97,10 @@ void Document::setView(ViewMode view)
 
 void Document::setMarkup(const QString &markup)
 {
-    // Saved unchanged: the parse made of it still holds.
+    // Saved unchanged: the parse made of it still holds. A long page's parse takes a good
+    // part of the time it took to make to free as well, so the old one is let go on a worker.
     if (markup != m_markup || m_kind != DocumentKind::Page)
-        m_parsed = {};
+        QThreadPool::globalInstance()->start([old = std::exchange(m_parsed, {})] {});
     m_markup = markup;
     m_pageEdited = false;
     // A long page's parse takes long enough to be felt by the first save after an edit: it is

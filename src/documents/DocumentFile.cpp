@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace tesmyr {
 
 namespace {
@@ -16,10 +18,10 @@ QByteArray sha1Of(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-FileStamp stampOf(const QString &path, const QByteArray &bytes)
+FileStamp stampOf(const QString &path, qint64 size, const QByteArray &sha1)
 {
     const QFileInfo info(path);
-    return FileStamp{bytes.size(), info.lastModified(), sha1Of(bytes)};
+    return FileStamp{size, info.lastModified(), sha1};
 }
 
 } // namespace
@@ -81,7 +83,7 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
     }
     result = fromBytes(bytes, path);
     if (result.ok())
-        result.stamp = stampOf(path, bytes);
+        result.stamp = stampOf(path, bytes.size(), sha1Of(bytes));
     return result;
 }
 
@@ -131,16 +133,21 @@ DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const 
     return result;
 }
 
-QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp)
+QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp,
+                           const QByteArray &knownSha1)
 {
+    // The stamp's digest is worked out while the disk takes the bytes.
+    std::future<QByteArray> digest;
+    if (stamp && knownSha1.isEmpty())
+        digest = std::async(std::launch::async, [bytes] { return sha1Of(bytes); });
     if (const QString error = AtomicFile::write(path, bytes); !error.isEmpty())
         return error;
     if (stamp)
-        *stamp = stampOf(path, bytes);
+        *stamp = stampOf(path, bytes.size(), knownSha1.isEmpty() ? digest.get() : knownSha1);
     return QString();
 }
 
-bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp)
+bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp, QByteArray *read)
 {
     const QFileInfo info(path);
     if (!stamp.isKnown() || !info.exists())
@@ -151,7 +158,10 @@ bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    return sha1Of(file.readAll()) != stamp.sha1;
+    const QByteArray bytes = file.readAll();
+    if (read)
+        *read = bytes;
+    return sha1Of(bytes) != stamp.sha1;
 }
 
 } // namespace tesmyr

@@ -49,12 +49,15 @@ public:
     // cannot be edited. The stamp is left unknown.
     static ReadResult fromBytes(const QByteArray &bytes, const QString &path);
     // Writes all or nothing: the old file stays as it was unless every byte was written.
-    // Returns the reason of a failure, or an empty text; `stamp` gets the written file's.
-    static QString write(const QString &path, const QByteArray &bytes, FileStamp *stamp = nullptr);
+    // Returns the reason of a failure, or an empty text; `stamp` gets the written file's, with
+    // `knownSha1` as its digest when the caller has the digest of these bytes already.
+    static QString write(const QString &path, const QByteArray &bytes, FileStamp *stamp = nullptr,
+                         const QByteArray &knownSha1 = {});
 
     // True when the file no longer holds what the stamp recorded. A file that is gone counts
-    // as unchanged: writing it again replaces nothing.
-    static bool changedSince(const QString &path, const FileStamp &stamp);
+    // as unchanged: writing it again replaces nothing. `read`, when given, gets the file's
+    // bytes whenever they were read to tell.
+    static bool changedSince(const QString &path, const FileStamp &stamp, QByteArray *read = nullptr);
 };
 
 } // namespace tesmyr

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <future>
 #include <optional>
 
 namespace tesmyr {
@@ -275,15 +276,19 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
         m_dialogs->tell(saveErrorText(target, QStringLiteral("A folder of that name is in the way.")));
         return false;
     }
-    if (target == document->filePath() && DocumentFile::changedSince(target, document->stamp()) &&
-        !m_dialogs->ask(changedOnDiskText(target)))
-        return false;
+    // Whether another program changed the file is known only by reading it whole: that runs
+    // on a worker while the text is encoded, and is asked about first all the same.
+    QByteArray onDisk;
+    std::future<bool> changedOnDisk;
+    if (target == document->filePath())
+        changedOnDisk = std::async(std::launch::async, [target, stamp = document->stamp(), &onDisk] {
+            return DocumentFile::changedSince(target, stamp, &onDisk);
+        });
 
     TextFormat format = document->format();
-    if (!TextFileCodec::isAvailable(format.encoding)) {
-        m_dialogs->note(unknownEncodingText(target, format.encoding));
+    const bool knownEncoding = TextFileCodec::isAvailable(format.encoding);
+    if (!knownEncoding)
         format = utf8Format(format);
-    }
     const bool page = document->kind() == DocumentKind::Page;
     // A page never saved before takes its folder now: the files it names near there are
     // written relative to it, as the page will find them once published with them. The page
@@ -302,6 +307,11 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     TextFileCodec::Encoded encoded =
         TextFileCodec::encode(written, format, page ? Policy::CharacterReference : Policy::Refuse);
     encoding.reset();
+    const bool changedBefore = changedOnDisk.valid() && changedOnDisk.get();
+    if (changedBefore && !m_dialogs->ask(changedOnDiskText(target)))
+        return false;
+    if (!knownEncoding)
+        m_dialogs->note(unknownEncodingText(target, document->format().encoding));
     if (!encoded.error.isEmpty()) {
         m_dialogs->tell(saveErrorText(target, encoded.error));
         return false;
@@ -316,10 +326,13 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
             return false;
         }
     }
+    // The file held the stamp's bytes: when the same bytes are written again (a save without
+    // a change), the stamp's digest is theirs.
+    const bool rewritten = !changedBefore && !onDisk.isEmpty() && onDisk == encoded.bytes;
     FileStamp stamp;
     const QString error = [&] {
         const HostProgress progress(m_host, savingText(target));
-        return DocumentFile::write(target, encoded.bytes, &stamp);
+        return DocumentFile::write(target, encoded.bytes, &stamp, rewritten ? document->stamp().sha1 : QByteArray());
     }();
     if (!error.isEmpty()) {
         m_dialogs->tell(saveErrorText(target, error));

@@ -399,11 +399,26 @@ QJsonArray inStyle(const QJsonArray &pieces, const Style &style)
 class MarkupSplice::Parsed
 {
 public:
-    explicit Parsed(const QString &text) : markup(text), source(text.toUtf8()), output(GumboTree::parse(source)) {}
+    explicit Parsed(const QString &text)
+        : markup(text), source(text.toUtf8()), output(GumboTree::parse(source)), style(styleOf(source, output))
+    {
+    }
 
     const QString markup;
     const QByteArray source;
     const GumboTree::Output output;
+    // How the page writes its tags: read with the parse, as it takes a walk over every element.
+    const Style style;
+
+private:
+    static Style styleOf(const QByteArray &source, const GumboTree::Output &output)
+    {
+        if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
+            return {};
+        int upper = 0;
+        int lower = 0;
+        return {upperCaseTags(output->root, &upper, &lower), isXhtml(source, output->root)};
+    }
 };
 
 std::shared_ptr<const MarkupSplice::Parsed> MarkupSplice::parse(const QString &markup)
@@ -426,10 +441,8 @@ std::optional<QString> MarkupSplice::apply(const Parsed &parsed, const QJsonArra
     const GumboTree::Output &output = parsed.output;
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
         return std::nullopt;
-    QByteArray source = parsed.source;
-    int upper = 0;
-    int lower = 0;
-    const Style style{upperCaseTags(output->root, &upper, &lower), isXhtml(source, output->root)};
+    const QByteArray &source = parsed.source;
+    const Style &style = parsed.style;
     QList<Replacement> replacements;
     for (const QJsonValue &region : regions) {
         const std::optional<Replacement> replacement =
@@ -439,13 +452,25 @@ std::optional<QString> MarkupSplice::apply(const Parsed &parsed, const QJsonArra
         replacements.append(*replacement);
     }
     std::sort(replacements.begin(), replacements.end(),
-              [](const Replacement &a, const Replacement &b) { return a.start > b.start; });
+              [](const Replacement &a, const Replacement &b) { return a.start < b.start; });
     for (qsizetype i = 1; i < replacements.size(); ++i)
-        if (replacements.at(i).end > replacements.at(i - 1).start)
+        if (replacements.at(i).start < replacements.at(i - 1).end)
             return std::nullopt;
-    for (const Replacement &replacement : replacements)
-        source.replace(replacement.start, replacement.end - replacement.start, replacement.bytes);
-    return QString::fromUtf8(source);
+    // Put together in one pass rather than by replacing in a copy, which moves the rest of a
+    // long page once for every region.
+    QByteArray spliced;
+    qsizetype size = source.size();
+    for (const Replacement &replacement : std::as_const(replacements))
+        size += replacement.bytes.size() - (replacement.end - replacement.start);
+    spliced.reserve(size);
+    qsizetype from = 0;
+    for (const Replacement &replacement : std::as_const(replacements)) {
+        spliced.append(source.constData() + from, replacement.start - from);
+        spliced.append(replacement.bytes);
+        from = replacement.end;
+    }
+    spliced.append(source.constData() + from, source.size() - from);
+    return QString::fromUtf8(spliced);
 }
 
 } // namespace tesmyr

@@ -224,12 +224,26 @@ TextFileCodec::Encoded TextFileCodec::encode(const QString &text, const TextForm
         return result;
     }
     const QByteArray mark = format.byteOrderMark ? byteOrderMark(name) : QByteArray();
-    QByteArray body = encodePlain(text, name);
-    const std::optional<QString> back = decodePlain(body, name);
-    if (back && *back == text) {
-        result.bytes = mark + body;
-        result.exact = true;
-        return result;
+    QByteArray body;
+    if (const auto unicode = unicodeEncoding(name); unicode && *unicode != Encoding::Utf32LE && *unicode != Encoding::Utf32BE) {
+        // UTF-8 and UTF-16 hold every character; only a lone surrogate can be lost, which the
+        // UTF-8 encoder reports itself (UTF-16 keeps it as it is), and that spares reading a
+        // long page back. The UTF-32 encoder replaces one without saying so.
+        QStringEncoder encoder(*unicode, keepInitialBom);
+        body = encoder.encode(text);
+        if (!encoder.hasError()) {
+            result.bytes = mark.isEmpty() ? body : mark + body;
+            result.exact = true;
+            return result;
+        }
+    } else {
+        body = encodePlain(text, name);
+        const std::optional<QString> back = decodePlain(body, name);
+        if (back && *back == text) {
+            result.bytes = mark + body;
+            result.exact = true;
+            return result;
+        }
     }
     // Some characters do not exist in the encoding. Each distinct one is tested once.
     QHash<char32_t, bool> holds;
@@ -311,6 +325,9 @@ LineEnding TextFileCodec::detectLineEnding(QStringView text)
 
 QString TextFileCodec::withLineEnding(const QString &text, LineEnding ending)
 {
+    // Most pages hold no carriage return at all: then one look at the text does.
+    if (ending == LineEnding::Lf && !text.contains(u'\r'))
+        return text;
     QString result = text;
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     result.replace(u'\r', u'\n');

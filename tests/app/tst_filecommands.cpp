@@ -908,6 +908,26 @@ private slots:
         QCOMPARE(answerMessage([&] { QVERIFY(files()->documents()->saveDocument(false)); }), QString());
     }
 
+    // A save that writes the bytes the file holds takes its stamp from the one it had: saved
+    // again it asks nothing, and a change of the same size by another program is still seen.
+    void unchangedSavesKeepTheStampTrue()
+    {
+        const QByteArray mine = "<html><head><title>T</title></head><body><p>Mine</p></body></html>";
+        writeAll(path("page.html"), mine);
+        start();
+        open("page.html");
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(answerMessage([&] { QVERIFY(files()->documents()->saveDocument(false)); }), QString());
+            QCOMPARE(readFile(path("page.html")), mine);
+        }
+        writeAll(path("page.html"), QByteArray(mine).replace("Mine", "Ours"));
+        const QString question =
+            answerMessage([&] { QVERIFY(!files()->documents()->saveDocument(false)); }, QMessageBox::No);
+        QCOMPARE(question, Settings::applicationTitle() + "|" +
+                               DocumentFiles::changedOnDiskText(path("page.html")));
+        QVERIFY(readFile(path("page.html")).contains("Ours"));
+    }
+
     void unreadableFileOpensNoWindow()
     {
         writeAll(path("image.html"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));

@@ -163,6 +163,34 @@ private slots:
         QCOMPARE(text.bytes.isEmpty(), !refused.isEmpty());
     }
 
+    // An encoding said to be exact must read back as the text, also where a lone surrogate
+    // half is in it (which the UTF-8 and UTF-32 encoders replace, and UTF-16 keeps).
+    void exactMeansReadBackAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("text");
+        const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+        const QString paired = QString::fromUtf8("a\xF0\x9F\x98\x80b");
+        for (const char *encoding : {"UTF-8", "UTF-16LE", "UTF-32BE"}) {
+            QTest::addRow("%s, lone surrogate", encoding) << QByteArray(encoding) << lone;
+            QTest::addRow("%s, pair", encoding) << QByteArray(encoding) << paired;
+        }
+    }
+
+    void exactMeansReadBackAsWritten()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, text);
+        TextFormat format;
+        format.encoding = encoding;
+        const TextFileCodec::Encoded encoded = TextFileCodec::encode(text, format, Policy::CharacterReference);
+        QStringDecoder back(encoding.constData());
+        const QString read = back.decode(encoded.bytes);
+        QCOMPARE(encoded.exact, read == text);
+        if (text.size() == 4)
+            QVERIFY(encoded.exact);
+    }
+
     void byteOrderMarksAreWritten_data()
     {
         QTest::addColumn<QByteArray>("encoding");

@@ -276,8 +276,13 @@ function onRequest(id, operation, args) {
     if (effect === 'state' || effect === 'edit') {
         editor.lastKey = null;
         // Only an answer somebody waits for carries the state; the push brings it to the rest.
-        if (id)
+        // The editor shows an answer's state at once, so the push that follows is left out
+        // unless something moved meanwhile: it would come only after the page has drawn the
+        // change, which for a selection of a whole large page is a long while.
+        if (id) {
             answer.state = editor.currentState();
+            editor.pushedKey = editor.lastKey;
+        }
         editor.scheduleState();
     }
     if (id)

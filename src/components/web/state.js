@@ -205,6 +205,29 @@ class LookReader {
         return this.setters;
     }
 
+    // The index of the first of `setters` (in document order) that comes after `node`; an
+    // element around `node` comes before it. Remembered per node, as every look asks.
+    settersAfter(setters, node) {
+        if (!this.afterIndex || this.afterSetters !== setters) {
+            this.afterSetters = setters;
+            this.afterIndex = new Map();
+        }
+        let index = this.afterIndex.get(node);
+        if (index === undefined) {
+            let lo = 0;
+            let hi = setters.length;
+            while (lo < hi) {
+                const mid = (lo + hi) >> 1;
+                if (node.compareDocumentPosition(setters[mid]) & Node.DOCUMENT_POSITION_FOLLOWING)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            this.afterIndex.set(node, index = lo);
+        }
+        return index;
+    }
+
     // One object for each different look, so that parents with the same look share entries.
     share(info) {
         const key = FORMAT_KEYS.map((k) => (info[k] ? 1 : 0)).join('') + '|' + info.fontSize + '|' +
@@ -354,12 +377,14 @@ function sameAfter(range, from, end, k, value, look, keys) {
     if (!setters)
         return null;
     const selector = LOOK_SETTERS[k] + ', ' + look.anySetter;
-    for (const el of setters) {
-        if (!(from.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) || !el.matches(selector))
+    // The setters come in document order, so the ones after `from` and not after `end` are
+    // one stretch of them, found by halving: ordering two nodes costs time in proportion to
+    // the siblings between them, and asking it of every setter made a large page quadratic.
+    const last = look.settersAfter(setters, end);
+    for (let i = look.settersAfter(setters, from); i < last; ++i) {
+        const el = setters[i];
+        if (!el.matches(selector))
             continue;
-        const toEnd = end.compareDocumentPosition(el);
-        if ((toEnd & Node.DOCUMENT_POSITION_FOLLOWING) && !(toEnd & Node.DOCUMENT_POSITION_CONTAINS))
-            break;
         // Inside foreign content (SVG, MathML) any element may set a look by its attributes.
         if (look.of(el)[k] === value && el.namespaceURI === HTML_NAMESPACE)
             continue;
