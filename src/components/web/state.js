@@ -354,12 +354,25 @@ function sameAfter(range, from, end, k, value, look, keys) {
     if (!setters)
         return null;
     const selector = LOOK_SETTERS[k] + ', ' + look.anySetter;
-    for (const el of setters) {
-        if (!(from.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) || !el.matches(selector))
+    // The setters come in document order: those after `from` and up to `end` are found by
+    // halving, as one comparison of positions can cost the breadth of the page.
+    const firstAfter = (node) => {
+        let lo = 0;
+        let hi = setters.length;
+        while (lo < hi) {
+            const mid = (lo + hi) >> 1;
+            if (node.compareDocumentPosition(setters[mid]) & Node.DOCUMENT_POSITION_FOLLOWING)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const stop = firstAfter(end);
+    for (let i = firstAfter(from); i < stop; ++i) {
+        const el = setters[i];
+        if (!el.matches(selector))
             continue;
-        const toEnd = end.compareDocumentPosition(el);
-        if ((toEnd & Node.DOCUMENT_POSITION_FOLLOWING) && !(toEnd & Node.DOCUMENT_POSITION_CONTAINS))
-            break;
         // Inside foreign content (SVG, MathML) any element may set a look by its attributes.
         if (look.of(el)[k] === value && el.namespaceURI === HTML_NAMESPACE)
             continue;
