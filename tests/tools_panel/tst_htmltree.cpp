@@ -244,6 +244,19 @@ private slots:
         compareWithPage();
         editor()->execCommand(EditCommand::Redo);
         compareWithPage();
+        // Formats over text across elements, on and then off in part, and taken back.
+        QVERIFY(editor()->selectText(0, 14));
+        editor()->execCommand(EditCommand::Bold);
+        compareWithPage();
+        QVERIFY(editor()->selectText(3, 9));
+        editor()->execCommand(EditCommand::Bold);
+        compareWithPage();
+        editor()->execCommand(EditCommand::Undo);
+        compareWithPage();
+        editor()->execCommand(EditCommand::Undo);
+        compareWithPage();
+        editor()->execCommand(EditCommand::Redo);
+        compareWithPage();
         // The nodes of untouched elements stayed the same nodes throughout.
         QCOMPARE(rebuilt.count(), 0);
         QCOMPARE(third.data().toString(), QString("P (id=c)"));
