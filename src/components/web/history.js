@@ -72,24 +72,40 @@ function appendRecord(list, r) {
     list.push(r);
 }
 
+// Puts `nodes` into `parent` between `previous` and `next`, as far as they are still there.
 function insertNodes(parent, nodes, previous, next) {
     let ref = null;
     if (next && next.parentNode === parent)
         ref = next;
     else if (previous && previous.parentNode === parent)
         ref = previous.nextSibling;
-    if (nodes.length === 1) {
-        parent.insertBefore(nodes[0], ref);
-        return;
+    // Many nodes go in with one call of the engine's each, not one call per node.
+    const most = 8192; // arguments a call takes at the most, with room to spare
+    for (let i = 0; i < nodes.length; i += most) {
+        const part = nodes.length <= most ? nodes : nodes.slice(i, i + most);
+        if (ref)
+            ref.before(...part);
+        else
+            parent.append(...part);
     }
-    // Many nodes go in as one fragment: one insertion for the page to take in, not one each.
-    const fragment = document.createDocumentFragment();
-    for (const node of nodes)
-        fragment.appendChild(node);
-    parent.insertBefore(fragment, ref);
 }
 
+// Takes those of `nodes` that are children of `parent` out of it. Siblings next to each other,
+// as a record of ours has them, go with one call of the engine's.
 function removeNodes(parent, nodes) {
+    const count = nodes.length;
+    if (count > 2 && nodes[0].parentNode === parent) {
+        let together = true;
+        for (let i = 1; i < count && together; ++i)
+            together = nodes[i].previousSibling === nodes[i - 1];
+        if (together) {
+            const range = document.createRange();
+            range.setStartBefore(nodes[0]);
+            range.setEndAfter(nodes[count - 1]);
+            range.deleteContents();
+            return;
+        }
+    }
     for (const node of nodes)
         if (node.parentNode === parent)
             parent.removeChild(node);
@@ -607,8 +623,59 @@ class ChangeRecorder {
 
     // Moves `nodes` into `parent` before `ref` (at the end when null), from wherever they are.
     move(parent, nodes, ref) {
-        this.remove(nodes);
-        this.insertDetached(parent, nodes, ref);
+        const runs = ChangeRecorder.runsOf(nodes);
+        if (!runs) {
+            this.remove(nodes);
+            this.insertDetached(parent, nodes, ref);
+            return;
+        }
+        // The engine moves them all in one call; the records say what taking each run out and
+        // putting them all in one after the other would have said.
+        const changes = this.history.changes;
+        for (const r of runs)
+            changes.before(r);
+        const r = ChangeRecorder.childList(parent, nodes, []);
+        changes.before(r);
+        const most = 8192; // arguments a call takes at the most, with room to spare
+        for (let i = 0; i < nodes.length; i += most) {
+            const part = nodes.length <= most ? nodes : nodes.slice(i, i + most);
+            if (ref)
+                ref.before(...part);
+            else
+                parent.append(...part);
+        }
+        for (const run of runs)
+            this.history.keep(run);
+        r.previousSibling = nodes[0].previousSibling;
+        r.nextSibling = nodes[nodes.length - 1].nextSibling;
+        this.history.keep(r);
+    }
+
+    // The records of taking `nodes` out of the page, a run of siblings next to each other in
+    // each, when their places hold whatever order they go in: none of them next to another
+    // run's. Null when they do not (or one is out of the page already).
+    static runsOf(nodes) {
+        if (!nodes.length)
+            return null;
+        const moving = new Set(nodes);
+        const runs = [];
+        let i = 0;
+        while (i < nodes.length) {
+            const parent = nodes[i].parentNode;
+            if (!parent)
+                return null;
+            let j = i + 1;
+            while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
+                ++j;
+            const r = ChangeRecorder.childList(parent, [], nodes.length === j - i ? nodes : nodes.slice(i, j));
+            r.previousSibling = nodes[i].previousSibling;
+            r.nextSibling = nodes[j - 1].nextSibling;
+            if (moving.has(r.previousSibling) || moving.has(r.nextSibling))
+                return null;
+            runs.push(r);
+            i = j;
+        }
+        return runs;
     }
 
     // Splits a text node at `offset` as Text.splitText does; the new node after it is returned.
