@@ -90,22 +90,7 @@ function insertNodes(parent, nodes, previous, next) {
     }
 }
 
-// Takes those of `nodes` that are children of `parent` out of it. Siblings next to each other,
-// as a record of ours has them, go with one call of the engine's.
 function removeNodes(parent, nodes) {
-    const count = nodes.length;
-    if (count > 2 && nodes[0].parentNode === parent) {
-        let together = true;
-        for (let i = 1; i < count && together; ++i)
-            together = nodes[i].previousSibling === nodes[i - 1];
-        if (together) {
-            const range = document.createRange();
-            range.setStartBefore(nodes[0]);
-            range.setEndAfter(nodes[count - 1]);
-            range.deleteContents();
-            return;
-        }
-    }
     for (const node of nodes)
         if (node.parentNode === parent)
             parent.removeChild(node);
