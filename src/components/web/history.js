@@ -79,7 +79,12 @@ function insertNodes(parent, nodes, previous, next) {
         ref = next;
     else if (previous && previous.parentNode === parent)
         ref = previous.nextSibling;
-    // Many nodes go in with one call of the engine's each, not one call per node.
+    putBefore(parent, nodes, ref);
+}
+
+// Puts `nodes` into `parent` before `ref` (at the end when null), from wherever they are, with
+// one call of the engine's for many nodes rather than one call per node.
+function putBefore(parent, nodes, ref) {
     const most = 8192; // arguments a call takes at the most, with room to spare
     for (let i = 0; i < nodes.length; i += most) {
         const part = nodes.length <= most ? nodes : nodes.slice(i, i + most);
@@ -621,14 +626,7 @@ class ChangeRecorder {
             changes.before(r);
         const r = ChangeRecorder.childList(parent, nodes, []);
         changes.before(r);
-        const most = 8192; // arguments a call takes at the most, with room to spare
-        for (let i = 0; i < nodes.length; i += most) {
-            const part = nodes.length <= most ? nodes : nodes.slice(i, i + most);
-            if (ref)
-                ref.before(...part);
-            else
-                parent.append(...part);
-        }
+        putBefore(parent, nodes, ref);
         for (const run of runs)
             this.history.keep(run);
         r.previousSibling = nodes[0].previousSibling;
