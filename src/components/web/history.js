@@ -79,7 +79,16 @@ function insertNodes(parent, nodes, previous, next) {
         ref = next;
     else if (previous && previous.parentNode === parent)
         ref = previous.nextSibling;
-    putBefore(parent, nodes, ref);
+    if (nodes.length === 1) {
+        parent.insertBefore(nodes[0], ref);
+        return;
+    }
+    // Many nodes go in as one fragment: one insertion for the page to take in, not one each.
+    // (Taken back out of the page, they go in faster this way than by a call with all of them.)
+    const fragment = document.createDocumentFragment();
+    for (const node of nodes)
+        fragment.appendChild(node);
+    parent.insertBefore(fragment, ref);
 }
 
 // Puts `nodes` into `parent` before `ref` (at the end when null), from wherever they are, with
