@@ -1,6 +1,7 @@
 #include "components/DetailsOverlay.h"
 #include "components/EditCommand.h"
 #include "components/HtmlEditor.h"
+#include "documents/MarkupSplice.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
@@ -613,6 +614,70 @@ private slots:
             QCOMPARE(m_editor->documentHtml(), pages.at(i));
         }
         QCOMPARE(m_editor->queryStatus(C::Redo), int(C::Disabled));
+    }
+
+    // The markup a save writes from the changed regions is the page: for edits recorded by the
+    // mutation observer and by the formatting walk itself, for undo and redo across a save,
+    // and for text left split or emptied by editing.
+    void savedRegionsRebuildThePage_data()
+    {
+        QTest::addColumn<QString>("body");
+        // Each step: an edit, a save ("save") or undo / redo; an edit is a format toggled
+        // over a range ("Bold 3 8") or markup pasted over one ("paste 3 8 <i>x</i>").
+        QTest::addColumn<QStringList>("steps");
+        const QString blocks = QStringLiteral("<h1>Title</h1>\n<p>one <b>two</b> three</p>\n"
+                                              "<ul><li>four</li><li>five <i>six</i></li></ul>\n<p>seven eight</p>");
+        QTest::newRow("bold inside one text") << blocks << QStringList{"Bold 1 3"};
+        QTest::newRow("bold across blocks") << blocks << QStringList{"Bold 7 22"};
+        QTest::newRow("bold off in part of a bold element") << blocks << QStringList{"Bold 9 10"};
+        QTest::newRow("italic, then undone") << blocks << QStringList{"Italic 2 20", "Undo"};
+        QTest::newRow("italic, undone and redone") << blocks << QStringList{"Italic 2 20", "Undo", "Redo"};
+        QTest::newRow("paste, then bold over it") << blocks << QStringList{"paste 6 8 <em>new</em> words", "Bold 0 30"};
+        QTest::newRow("bold, saved, then more") << blocks << QStringList{"Bold 7 22", "save", "Italic 0 12"};
+        QTest::newRow("saved, then undone past the save")
+            << blocks << QStringList{"Bold 7 22", "save", "Undo"};
+        QTest::newRow("saved twice, undone twice, redone")
+            << blocks << QStringList{"Underline 3 9", "save", "paste 10 12 zz", "save", "Undo", "Undo", "Redo"};
+        QTest::newRow("text emptied next to text")
+            << QStringLiteral("<p>ab<b>cd</b>ef</p><p>gh</p>") << QStringList{"paste 2 4 ", "Bold 0 3"};
+        QTest::newRow("bold off everywhere")
+            << QStringLiteral("<p><b>ab</b>cd<b>ef</b></p><p><strong>gh</strong></p>")
+            << QStringList{"Bold 0 8", "Bold 0 8", "save", "Bold 1 7"};
+    }
+
+    void savedRegionsRebuildThePage()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, steps);
+        load(pageHtml(body));
+        QString markup = m_editor->documentHtml();
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (step == QLatin1String("save")) {
+                markup = m_editor->documentHtml();
+                m_editor->markupTaken();
+            } else if (step == QLatin1String("Undo")) {
+                m_editor->execCommand(C::Undo);
+            } else if (step == QLatin1String("Redo")) {
+                m_editor->execCommand(C::Redo);
+            } else {
+                QVERIFY(m_editor->selectText(words.at(1).toInt(), words.at(2).toInt()));
+                if (words.at(0) == QLatin1String("paste"))
+                    QVERIFY(m_editor->pasteHtml(words.mid(3).join(QLatin1Char(' '))));
+                else
+                    toggle(words.at(0));
+            }
+        }
+        const std::optional<QJsonObject> changes = m_editor->changedRegions();
+        QVERIFY(changes);
+        QVERIFY2(!changes->contains(QStringLiteral("whole")), "the page would be written afresh");
+        const QString page = m_editor->documentHtml();
+        if (changes->value(QStringLiteral("pristine")).toBool()) {
+            QCOMPARE(page, markup);
+            return;
+        }
+        QCOMPARE(MarkupSplice::apply(markup, changes->value(QStringLiteral("regions")).toArray()).value_or(QString()),
+                 page);
     }
 
     // Typing into a long text keeps what the keys changed, not copies of the text: a copy per

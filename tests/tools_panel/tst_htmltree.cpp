@@ -238,12 +238,21 @@ private slots:
         compareWithPage();
         QVERIFY(editor()->setElementAttribute(tree()->model()->handleAt(third), "title", "t"));
         compareWithPage();
-        editor()->execCommand(EditCommand::Undo);
+        const auto undoTwiceRedoOnce = [this] {
+            for (const auto command : {EditCommand::Undo, EditCommand::Undo, EditCommand::Redo}) {
+                editor()->execCommand(command);
+                compareWithPage();
+            }
+        };
+        undoTwiceRedoOnce();
+        // Formats over text across elements, on and then off in part, and taken back.
+        QVERIFY(editor()->selectText(0, 14));
+        editor()->execCommand(EditCommand::Bold);
         compareWithPage();
-        editor()->execCommand(EditCommand::Undo);
+        QVERIFY(editor()->selectText(3, 9));
+        editor()->execCommand(EditCommand::Bold);
         compareWithPage();
-        editor()->execCommand(EditCommand::Redo);
-        compareWithPage();
+        undoTwiceRedoOnce();
         // The nodes of untouched elements stayed the same nodes throughout.
         QCOMPARE(rebuilt.count(), 0);
         QCOMPARE(third.data().toString(), QString("P (id=c)"));

@@ -219,8 +219,10 @@ function lineBeforeNewBlock() {
     if (!previous || previous.nodeType !== Node.ELEMENT_NODE || previous.tagName !== block.tagName)
         return;
     // Only where the editor made one of the two: the user's own markup keeps its layout.
-    const base = editor.history.changes.base;
-    if (base.has(block) && base.has(previous))
+    // The places the markup had are taken as changes come in: the ones on their way first.
+    editor.history.collect(editor.history.observer.takeRecords());
+    const changes = editor.history.changes;
+    if (changes.original(block) && changes.original(previous))
         return;
     const before = previous.previousSibling;
     const indent = before && ChangeTracker.isText(before) && /\n[ \t]*$/.test(before.data)

@@ -72,14 +72,42 @@ function appendRecord(list, r) {
     list.push(r);
 }
 
+// Puts `nodes` into `parent` between `previous` and `next`, as far as they are still there.
 function insertNodes(parent, nodes, previous, next) {
     let ref = null;
     if (next && next.parentNode === parent)
         ref = next;
     else if (previous && previous.parentNode === parent)
         ref = previous.nextSibling;
+    if (nodes.length === 1) {
+        parent.insertBefore(nodes[0], ref);
+        return;
+    }
+    // Many nodes go in as one fragment: one insertion for the page to take in, not one each.
+    // (Taken back out of the page, they go in faster this way than by a call with all of them.)
+    const fragment = document.createDocumentFragment();
     for (const node of nodes)
-        parent.insertBefore(node, ref);
+        fragment.appendChild(node);
+    parent.insertBefore(fragment, ref);
+}
+
+// Puts `nodes` into `parent` before `ref` (at the end when null), from wherever they are, with
+// one call of the engine's for many nodes rather than one call per node.
+function putBefore(parent, nodes, ref) {
+    const most = 8192; // arguments a call takes at the most, with room to spare
+    for (let i = 0; i < nodes.length; i += most) {
+        const part = nodes.length <= most ? nodes : nodes.slice(i, i + most);
+        if (ref)
+            ref.before(...part);
+        else
+            parent.append(...part);
+    }
+}
+
+function removeNodes(parent, nodes) {
+    for (const node of nodes)
+        if (node.parentNode === parent)
+            parent.removeChild(node);
 }
 
 function readAttribute(record) {
@@ -114,9 +142,7 @@ function revertRecord(r) {
         writeAttribute(r, r.oldValue);
         break;
     case 'childList':
-        for (const node of r.addedNodes)
-            if (node.parentNode === r.target)
-                r.target.removeChild(node);
+        removeNodes(r.target, r.addedNodes);
         insertNodes(r.target, r.removedNodes, r.previousSibling, r.nextSibling);
         break;
     }
@@ -131,9 +157,7 @@ function replayRecord(r) {
         writeAttribute(r, r.newValue);
         break;
     case 'childList':
-        for (const node of r.removedNodes)
-            if (node.parentNode === r.target)
-                r.target.removeChild(node);
+        removeNodes(r.target, r.removedNodes);
         insertNodes(r.target, r.addedNodes, r.previousSibling, r.nextSibling);
         break;
     }
@@ -148,7 +172,12 @@ class ChangeTracker {
         this.texts = new Set();      // text and comment nodes whose data changed
         this.attributes = new Set(); // elements whose own attributes changed
         this.whole = false;
-        this.base = new WeakMap();   // every node of the page as taken: its parent and place
+        // Where the markup had each child of a changed node: its parent and place. A node's
+        // children are taken only when they first change (walking the whole page at every
+        // load and save would cost as much as the load); the children of a node that never
+        // changed are where the markup has them.
+        this.base = new WeakMap();
+        this.taken = new WeakSet();  // nodes whose children as the markup has them are in base
         this.baseDepth = 0;
         this.baseTop = null;
     }
@@ -167,26 +196,106 @@ class ChangeTracker {
         }
     }
 
+    // The node a change touches the children of: their list, or the text of one of them.
+    static parentOf(r) {
+        return r.type === 'characterData' ? r.target.parentNode : r.type === 'childList' ? r.target : null;
+    }
+
+    // Takes the children of the node a change is about to touch, while they are as before it.
+    before(r) {
+        const parent = ChangeTracker.parentOf(r);
+        if (parent && !this.taken.has(parent))
+            this.take(parent, Array.from(parent.childNodes), null);
+    }
+
+    // Takes the children of the nodes a batch of mutation records touched for the first time.
+    // The page has moved on since the batch began: a node's list as it was then comes from
+    // its children now with the batch's changes to them taken back, last first, and a text's
+    // data then is the old value of its first change in the batch.
+    beforeBatch(records) {
+        let lists = null;
+        for (const r of records) {
+            const parent = ChangeTracker.parentOf(r);
+            if (!parent || this.taken.has(parent) || (lists && lists.has(parent)))
+                continue;
+            lists = lists || new Map();
+            lists.set(parent, null);
+        }
+        if (!lists)
+            return;
+        const data = new Map();
+        for (const r of records)
+            if (r.type === 'characterData' && !data.has(r.target))
+                data.set(r.target, r.oldValue === null ? '' : r.oldValue);
+        for (const parent of lists.keys())
+            lists.set(parent, Array.from(parent.childNodes));
+        for (let i = records.length - 1; i >= 0; --i) {
+            const r = records[i];
+            const list = r.type === 'childList' && lists.get(r.target);
+            if (!list)
+                continue;
+            if (r.addedNodes.length) {
+                const added = new Set(r.addedNodes);
+                let w = 0;
+                for (const n of list)
+                    if (!added.has(n))
+                        list[w++] = n;
+                list.length = w;
+            }
+            if (r.removedNodes.length) {
+                let at = r.previousSibling ? list.indexOf(r.previousSibling) + 1 : 0;
+                if (at === 0 && r.previousSibling)
+                    at = r.nextSibling ? Math.max(0, list.indexOf(r.nextSibling)) : list.length;
+                const removed = Array.from(r.removedNodes);
+                lists.set(r.target, at === list.length ? list.concat(removed)
+                    : list.slice(0, at).concat(removed, list.slice(at)));
+            }
+        }
+        for (const [parent, list] of lists)
+            this.take(parent, list, data);
+    }
+
+    // Places as a parser reading the markup counts them: empty text is nothing, and text next
+    // to text is one node (editing leaves both behind).
+    take(parent, list, data) {
+        this.taken.add(parent);
+        let index = 0;
+        let afterText = false;
+        for (const n of list) {
+            const text = ChangeTracker.isText(n);
+            if (text && (data && data.has(n) ? data.get(n) : n.data) === '')
+                continue;
+            const run = text && afterText;
+            this.base.set(n, { parent, index: run ? index - 1 : index++, run });
+            afterText = text;
+        }
+    }
+
+    // Whether a node was in the page when its markup was taken (wherever it is now).
+    original(node) {
+        for (let n = node; n;) {
+            if (n === document.documentElement)
+                return true;
+            const was = this.base.get(n);
+            if (was)
+                n = was.parent;
+            else if (n.parentNode && !this.taken.has(n.parentNode))
+                n = n.parentNode;
+            else
+                return false;
+        }
+        return false;
+    }
+
     reset(history) {
+        // Changes still on their way were made before the markup was taken.
+        history.collect(history.observer.takeRecords());
         this.children.clear();
         this.texts.clear();
         this.attributes.clear();
         this.whole = false;
         this.base = new WeakMap();
-        // Places as a parser reading the markup counts them: empty text is nothing, and text
-        // next to text is one node (editing leaves both behind).
-        const walk = (parent) => {
-            let index = 0;
-            for (let n = parent.firstChild; n; n = n.nextSibling) {
-                if (ChangeTracker.emptyText(n))
-                    continue;
-                const run = ChangeTracker.isText(n) && ChangeTracker.previousText(n);
-                this.base.set(n, { parent, index: run ? index - 1 : index++, run: !!run });
-                walk(n);
-            }
-        };
-        if (document.documentElement)
-            walk(document.documentElement);
+        this.taken = new WeakSet();
         this.baseDepth = history.undoStack.length;
         this.baseTop = history.undoStack[history.undoStack.length - 1] || null;
     }
@@ -274,10 +383,19 @@ class ChangeTracker {
     // child written afresh.
     pieces(parent, touched) {
         const pieces = [];
+        // Children of a node whose children never changed are at their places in the markup.
+        const taken = this.taken.has(parent);
+        let index = 0;
         for (let n = parent.firstChild; n; n = n.nextSibling) {
             if (ChangeTracker.emptyText(n))
                 continue;
-            const was = this.base.get(n);
+            let was;
+            if (taken) {
+                was = this.base.get(n);
+            } else {
+                const run = !!(ChangeTracker.isText(n) && ChangeTracker.previousText(n));
+                was = { parent, index: run ? index - 1 : index++, run };
+            }
             // A run of text is kept only as the one node it was.
             const inRun = ChangeTracker.isText(n) && (ChangeTracker.previousText(n) ||
                 (n.nextSibling && ChangeTracker.isText(n.nextSibling)) || (was && was.run));
@@ -449,6 +567,136 @@ class ElementWatch {
 }
 ElementWatch.limit = 5000;
 
+// Changes an operation of ours records itself as it makes them, for one that moves many nodes:
+// the mutation observer gives a record per node moved, and keeping those for undo costs many
+// times the change itself. The records are of the observer's kinds (one for a whole run of
+// nodes moved at once), so undo, redo, the save's regions and the tools panel's tree take them
+// as they take the observer's. Every change the operation makes to the page must go through
+// here: the observer does not see them (EditHistory.recording).
+class ChangeRecorder {
+    constructor(history) {
+        this.history = history;
+    }
+
+    static childList(parent, added, removed) {
+        return {
+            type: 'childList', target: parent, attributeName: null, attributeNamespace: null,
+            oldValue: null, newValue: null, addedNodes: added, removedNodes: removed,
+            previousSibling: null, nextSibling: null,
+        };
+    }
+
+    // Puts `nodes`, out of the page, into `parent` before `ref` (at the end when null).
+    insertDetached(parent, nodes, ref) {
+        if (!nodes.length)
+            return;
+        const r = ChangeRecorder.childList(parent, nodes, []);
+        this.history.changes.before(r);
+        insertNodes(parent, nodes, null, ref);
+        r.previousSibling = nodes[0].previousSibling;
+        r.nextSibling = nodes[nodes.length - 1].nextSibling;
+        this.history.keep(r);
+    }
+
+    // Takes `nodes` out of the page; siblings next to each other go as one record.
+    remove(nodes) {
+        let i = 0;
+        while (i < nodes.length) {
+            const parent = nodes[i].parentNode;
+            let j = i + 1;
+            if (parent)
+                while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
+                    ++j;
+            if (parent) {
+                const run = nodes.length === j - i ? nodes : nodes.slice(i, j);
+                const r = ChangeRecorder.childList(parent, [], run);
+                r.previousSibling = run[0].previousSibling;
+                r.nextSibling = run[run.length - 1].nextSibling;
+                this.history.changes.before(r);
+                removeNodes(parent, run);
+                this.history.keep(r);
+            }
+            i = j;
+        }
+    }
+
+    // Moves `nodes` into `parent` before `ref` (at the end when null), from wherever they are.
+    move(parent, nodes, ref) {
+        const runs = ChangeRecorder.runsOf(nodes);
+        if (!runs) {
+            this.remove(nodes);
+            this.insertDetached(parent, nodes, ref);
+            return;
+        }
+        // The engine moves them all in one call; the records say what taking each run out and
+        // putting them all in one after the other would have said.
+        const changes = this.history.changes;
+        for (const r of runs)
+            changes.before(r);
+        const r = ChangeRecorder.childList(parent, nodes, []);
+        changes.before(r);
+        putBefore(parent, nodes, ref);
+        for (const run of runs)
+            this.history.keep(run);
+        r.previousSibling = nodes[0].previousSibling;
+        r.nextSibling = nodes[nodes.length - 1].nextSibling;
+        this.history.keep(r);
+    }
+
+    // The records of taking `nodes` out of the page, a run of siblings next to each other in
+    // each, when their places hold whatever order they go in: none of them next to another
+    // run's. Null when they do not (or one is out of the page already).
+    static runsOf(nodes) {
+        if (!nodes.length)
+            return null;
+        const moving = new Set(nodes);
+        const runs = [];
+        let i = 0;
+        while (i < nodes.length) {
+            const parent = nodes[i].parentNode;
+            if (!parent)
+                return null;
+            let j = i + 1;
+            while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
+                ++j;
+            const r = ChangeRecorder.childList(parent, [], nodes.length === j - i ? nodes : nodes.slice(i, j));
+            r.previousSibling = nodes[i].previousSibling;
+            r.nextSibling = nodes[j - 1].nextSibling;
+            if (moving.has(r.previousSibling) || moving.has(r.nextSibling))
+                return null;
+            runs.push(r);
+            i = j;
+        }
+        return runs;
+    }
+
+    // Splits a text node at `offset` as Text.splitText does; the new node after it is returned.
+    splitText(text, offset) {
+        const parent = text.parentNode;
+        if (!parent)
+            return text.splitText(offset);
+        const r = ChangeRecorder.childList(parent, [], []);
+        this.history.changes.before(r);
+        const tail = text.data.slice(offset);
+        const rest = text.splitText(offset);
+        this.history.keep({ type: 'characterData', target: text, start: offset, removed: tail, inserted: '' });
+        r.addedNodes = [rest];
+        r.previousSibling = text;
+        r.nextSibling = rest.nextSibling;
+        this.history.keep(r);
+        return rest;
+    }
+
+    // Runs `change`, which changes the attribute `name` of `el` (or not).
+    attribute(el, name, change) {
+        const old = el.getAttribute(name);
+        change();
+        if (el.isConnected && el.getAttribute(name) !== old)
+            this.history.keep({ type: 'attributes', target: el, attributeName: name, attributeNamespace: null,
+                oldValue: old, newValue: null });
+    }
+}
+
 class EditHistory {
     static get longestTypingStepMs() { return 3000; }
     // The history forgets its oldest steps past either limit; what a step holds is estimated
@@ -477,15 +725,47 @@ class EditHistory {
 
     start() {
         this.changes.reset(this);
+        this.observe();
+    }
+
+    observe() {
         this.observer.observe(document, {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,
         });
     }
 
+    // Runs `fn` with the observer off: what it changes is recorded some other way, or is the
+    // history's own replay. What came before it is collected first.
+    quietly(fn) {
+        this.collect(this.observer.takeRecords());
+        this.observer.disconnect();
+        try {
+            return fn();
+        } finally {
+            this.observe();
+        }
+    }
+
+    // Runs `fn(recorder)`, an operation that makes its changes through the recorder given.
+    recording(fn) {
+        return this.quietly(() => fn(new ChangeRecorder(this)));
+    }
+
+    // A record of a change just made, made by us rather than the observer.
+    keep(r) {
+        if (this.pending.length > this.sealed)
+            appendRecord(this.pending, r);
+        else
+            this.pending.push(r);
+        this.changes.note(r);
+        this.elements.note(r);
+    }
+
     collect(records) {
         if (!records.length)
             return;
+        this.changes.beforeBatch(records);
         // A text change's result is the next change's old text, or for the last change of a
         // node in this batch its text now.
         const after = new Array(records.length);
@@ -583,12 +863,14 @@ class EditHistory {
         const step = this.undoStack.pop();
         if (!step)
             return null;
-        for (let i = step.length - 1; i >= 0; --i) {
-            revertRecord(step[i]);
-            this.changes.note(step[i]);
-            this.elements.note(step[i], true);
-        }
-        this.observer.takeRecords();
+        this.quietly(() => {
+            for (let i = step.length - 1; i >= 0; --i) {
+                this.changes.before(step[i]);
+                revertRecord(step[i]);
+                this.changes.note(step[i]);
+                this.elements.note(step[i], true);
+            }
+        });
         this.redoStack.push(step);
         this.version++;
         this.lastKind = '';
@@ -600,12 +882,14 @@ class EditHistory {
         const step = this.redoStack.pop();
         if (!step)
             return null;
-        for (const r of step) {
-            replayRecord(r);
-            this.changes.note(r);
-            this.elements.note(r);
-        }
-        this.observer.takeRecords();
+        this.quietly(() => {
+            for (const r of step) {
+                this.changes.before(r);
+                replayRecord(r);
+                this.changes.note(r);
+                this.elements.note(r);
+            }
+        });
         this.undoStack.push(step);
         this.version++;
         this.lastKind = '';

@@ -5,7 +5,9 @@
 // engine's for ordinary selections: the format's element around whole runs of inline content,
 // merged with a like element next to it, equivalent elements inside taken out; switching off
 // splits a format element at the selection's ends and unwraps the selected part. Every change
-// is a DOM change, so the undo history records it as one step with the request.
+// is recorded for undo by the walk itself (ChangeRecorder), a few records per run of text:
+// the mutation observer's record per node moved would cost many times the change on a long
+// page.
 
 // `shows` reads a style declaration, computed or the element's own; a format that is not
 // inherited in computed style (decorations, vertical position) also holds through an ancestor,
@@ -161,12 +163,12 @@ class InlineSelection {
     get empty() { return !this.nodes.some((n) => !blank(n)); }
 
     // Splits the text nodes at the ends, so that every node in `nodes` is selected whole.
-    splitEnds() {
+    splitEnds(rec) {
         const nodes = this.nodes;
         let endOffset = this.endOffset;
         const head = nodes[0];
         if (head === this.startContainer && this.startOffset > 0) {
-            nodes[0] = head.splitText(this.startOffset);
+            nodes[0] = rec.splitText(head, this.startOffset);
             this.splitStart = true;
             if (this.endContainer === head) {
                 endOffset -= this.startOffset;
@@ -176,7 +178,7 @@ class InlineSelection {
         }
         const tail = nodes[nodes.length - 1];
         if (tail === this.endContainer && endOffset < tail.length) {
-            tail.splitText(endOffset);
+            rec.splitText(tail, endOffset);
             this.splitEnd = true;
         }
         this.first = nodes[0];
@@ -297,22 +299,9 @@ function formatReader(format) {
     return (node) => read(node.parentElement);
 }
 
-// Moves `nodes` into `parent`, before `ref` (at the end when null). Nodes moved by one call
-// come as one record of added nodes, not one each, which is less for the undo history to keep.
-function moveInto(parent, nodes, ref) {
-    const chunk = 8192; // arguments a call takes at the most, with room to spare
-    for (let i = 0; i < nodes.length; i += chunk) {
-        const part = nodes.length <= chunk ? nodes : nodes.slice(i, i + chunk);
-        if (ref)
-            ref.before(...part);
-        else
-            parent.append(...part);
-    }
-}
-
-function unwrap(el) {
-    moveInto(el.parentNode, Array.from(el.childNodes), el);
-    el.remove();
+function unwrap(rec, el) {
+    rec.move(el.parentNode, Array.from(el.childNodes), el);
+    rec.remove([el]);
 }
 
 function plainElement(node, tag) {
@@ -324,7 +313,7 @@ function plainElement(node, tag) {
 // inside it), joined with the selected inline siblings between them into runs, each run in
 // one element from `make`; `joins` tells an element next to a run that the run may go into,
 // `inner` the tags of elements inside a run that the wrapper makes redundant.
-function wrapRuns(selection, needs, make, joins, inner) {
+function wrapRuns(rec, selection, needs, make, joins, inner) {
     const units = [];
     const seen = new Set();
     const { first, last } = selection;
@@ -359,10 +348,10 @@ function wrapRuns(selection, needs, make, joins, inner) {
         runs.push(run);
     }
     for (const nodes of runs)
-        wrapRun(nodes, make, joins, inner);
+        wrapRun(rec, nodes, make, joins, inner);
 }
 
-function wrapRun(nodes, make, joins, inner) {
+function wrapRun(rec, nodes, make, joins, inner) {
     const first = nodes[0];
     const before = first.previousSibling;
     const after = nodes[nodes.length - 1].nextSibling;
@@ -374,7 +363,7 @@ function wrapRun(nodes, make, joins, inner) {
         ref = after.firstChild;
     } else {
         wrapper = make();
-        first.parentNode.insertBefore(wrapper, first);
+        rec.insertDetached(first.parentNode, [wrapper], first);
     }
     // Like elements inside the run would only repeat the wrapper: their content goes in
     // without them.
@@ -389,12 +378,11 @@ function wrapRun(nodes, make, joins, inner) {
             moved.push(n);
         }
     }
-    moveInto(wrapper, moved, ref);
-    for (const n of emptied)
-        n.remove();
+    rec.move(wrapper, moved, ref);
+    rec.remove(emptied);
     if (wrapper === before && joins(after)) {
-        moveInto(wrapper, Array.from(after.childNodes), null);
-        after.remove();
+        rec.move(wrapper, Array.from(after.childNodes), null);
+        rec.remove([after]);
     }
     if (inner) {
         const selector = inner.map((t) => t.toLowerCase()).join(', ');
@@ -402,14 +390,14 @@ function wrapRun(nodes, make, joins, inner) {
             if (n.nodeType === Node.ELEMENT_NODE && n.firstElementChild)
                 for (const el of Array.from(n.querySelectorAll(selector)))
                     if (!el.attributes.length)
-                        unwrap(el);
+                        unwrap(rec, el);
     }
 }
 
 // Splits the ancestors of `node` up to `top` so that `node` starts (splitting before it) or
 // ends (after it) a piece of each; the selected piece of `top` is returned. The selected part
 // keeps the nodes it had; the rest goes into shallow copies.
-function splitAt(node, top, before) {
+function splitAt(rec, node, top, before) {
     let child = node;
     for (;;) {
         const parent = child.parentNode;
@@ -418,11 +406,11 @@ function splitAt(node, top, before) {
             const copy = parent.cloneNode(false);
             // An id names one element: it stays with the element that keeps the start.
             copy.removeAttribute('id');
-            parent.parentNode.insertBefore(copy, parent.nextSibling);
+            rec.insertDetached(parent.parentNode, [copy], parent.nextSibling);
             const following = [];
             for (let n = before ? child : child.nextSibling; n; n = n.nextSibling)
                 following.push(n);
-            moveInto(copy, following, null);
+            rec.move(copy, following, null);
             if (before)
                 piece = copy;
         }
@@ -448,29 +436,31 @@ function outermostFormat(node, format) {
 
 // The format's element turned into plain text: its tag unwrapped (one with other attributes
 // becomes a <span> that keeps them), its style declaration removed.
-function dropFormat(el, format) {
+function dropFormat(rec, el, format) {
     if (el.hasAttribute('style') && format.shows(el.style)) {
-        format.clearStyle(el.style);
-        if (!el.style.length)
-            el.removeAttribute('style');
+        rec.attribute(el, 'style', () => {
+            format.clearStyle(el.style);
+            if (!el.style.length)
+                el.removeAttribute('style');
+        });
     }
     if (format.tags.includes(el.tagName) && el.attributes.length) {
         const span = document.createElement('span');
         for (const a of Array.from(el.attributes))
             span.setAttribute(a.name, a.value);
-        el.parentNode.insertBefore(span, el);
-        moveInto(span, Array.from(el.childNodes), null);
-        el.remove();
+        rec.insertDetached(el.parentNode, [span], el);
+        rec.move(span, Array.from(el.childNodes), null);
+        rec.remove([el]);
     } else if (format.tags.includes(el.tagName) || (el.tagName === 'SPAN' && !el.attributes.length)) {
-        unwrap(el);
+        unwrap(rec, el);
     }
 }
 
-function removeInline(selection, format) {
+function removeInline(rec, selection, format) {
     for (const [end, before] of [['first', true], ['last', false]]) {
         const top = outermostFormat(selection[end], format);
         if (top && !selection.covers(top))
-            splitAt(selection[end], top, before);
+            splitAt(rec, selection[end], top, before);
     }
     const elements = [];
     const seen = new Set();
@@ -488,14 +478,14 @@ function removeInline(selection, format) {
         }
     }
     for (const el of elements)
-        dropFormat(el, format);
+        dropFormat(rec, el, format);
     // What still shows the format has it from the style sheet (a heading, a bold block):
     // a declaration on the selected text itself cancels it, where one can.
     if (format.cancel) {
         const holds = formatReader(format);
         const [property, value] = format.cancel;
         const declaration = property + ': ' + value + ';';
-        wrapRuns(selection, holds, () => {
+        wrapRuns(rec, selection, holds, () => {
             const span = document.createElement('span');
             span.setAttribute('style', declaration);
             return span;
@@ -504,8 +494,8 @@ function removeInline(selection, format) {
     }
 }
 
-function applyInline(selection, format, holds) {
-    wrapRuns(selection, (t) => !holds(t), () => document.createElement(format.tag),
+function applyInline(rec, selection, format, holds) {
+    wrapRuns(rec, selection, (t) => !holds(t), () => document.createElement(format.tag),
         (n) => plainElement(n, format.tag), format.tags);
 }
 
@@ -534,13 +524,15 @@ function setInline(name, wanted) {
     const clash = opposite ? formatReader(opposite) : null;
     if (!on && !selection.nodes.some((t) => !blank(t) && holds(t)))
         return true;
-    selection.splitEnds();
-    if (clash && selection.nodes.some((t) => !blank(t) && clash(t)))
-        removeInline(selection, opposite);
-    if (on)
-        applyInline(selection, format, holds);
-    else
-        removeInline(selection, format);
+    editor.history.recording((rec) => {
+        selection.splitEnds(rec);
+        if (clash && selection.nodes.some((t) => !blank(t) && clash(t)))
+            removeInline(rec, selection, opposite);
+        if (on)
+            applyInline(rec, selection, format, holds);
+        else
+            removeInline(rec, selection, format);
+    });
     selection.restore();
     return true;
 }
