@@ -1,6 +1,6 @@
 // Scale: opening a 50 MB article as a document until it can be edited, against a bare web view
-// loading the same file, once each; and whether it is editable when the document's open
-// returns.
+// loading the same file, once each; and whether it is editable within the time a document's
+// open waits for its page.
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
@@ -9,6 +9,7 @@
 #include "components/HtmlEditor.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
+#include "documents/ViewSwitcher.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
@@ -58,13 +59,8 @@ int main(int argc, char **argv)
         return report.exitCode();
     }
     HtmlEditor *editor = document->htmlEditor();
-    // The open waits for the page for as long as a page of its size may take, and hands the
-    // page over editable; one it gave up is shown in the HTML view instead.
-    inTime.verdict(editor->isReady() && !editor->loadFailed(),
-                   editor->pageTooLarge()
-                       ? QStringLiteral("the page outgrew the renderer's memory bound (%1 MB)")
-                             .arg(HtmlEditor::rendererMemoryLimit() / (1024 * 1024))
-                       : QStringLiteral("the open gave up waiting after %1 s").arg(editor->loadWaitMs() / 1000));
+    inTime.verdict(!editor->isBusy() && !editor->loadFailed(),
+                   QStringLiteral("the open gave up waiting after %1 s").arg(ViewSwitcher::busyTimeoutMs / 1000));
     const bool ready = editor->waitUntilReady(std::max(0, boundMs - int(timer.elapsed()))) && !editor->loadFailed();
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("open 50 MB page: %s %.0f ms, bare web view %.0f ms\n",

@@ -12,13 +12,11 @@
 #include "components/SpellCheck.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <memory>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMimeData>
@@ -34,22 +32,9 @@
 #include <QWebEngineView>
 #include <utility>
 
-#include <csignal>
-#include <sys/types.h>
-
 namespace tesmyr {
 
 namespace {
-
-// The resident memory of a process, in bytes; 0 when it cannot be read.
-qint64 residentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
-}
 
 int nextEditorNumber()
 {
@@ -145,12 +130,6 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
-                if (std::exchange(m_abandoned, false)) {
-                    // Ended for the page given up here, which its document has already shown
-                    // otherwise; only the next page needs the layer put in by hand.
-                    m_layerByHand = true;
-                    return;
-                }
                 // Requests waiting for the page give up at once instead of at their time-out.
                 m_layer->setLayerReady(false);
                 // The process started for the next page is not given the profile's scripts:
@@ -159,8 +138,6 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                 m_frame->hide();
                 m_cellRange->setCells({});
                 const bool loading = std::exchange(m_busy, false);
-                m_memoryWatch->stop();
-                m_lostWhileLoading = loading;
                 QString reason;
                 switch (status) {
                 case QWebEnginePage::AbnormalTerminationStatus:
@@ -181,9 +158,6 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                 emit pageLost(reason);
             });
     m_view->installEventFilter(this);
-    m_memoryWatch = new QTimer(this);
-    m_memoryWatch->setInterval(250);
-    connect(m_memoryWatch, &QTimer::timeout, this, &HtmlEditor::watchMemory);
 
     setDocumentFile(QString());
 }
@@ -195,7 +169,6 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
         qWarning().noquote() << "editor layer out of step with the protocol:" << line;
     m_layer->setLayerReady(true);
     m_busy = false;
-    m_memoryWatch->stop();
     EditorProfile::rendererTaken();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
@@ -224,9 +197,6 @@ void HtmlEditor::setDocumentFile(const QString &filePath)
 void HtmlEditor::loadPage(const QUrl &url)
 {
     m_busy = true;
-    m_tooLarge = false;
-    m_lostWhileLoading = false;
-    m_memoryWatch->start();
     m_layer->setLayerReady(false);
     m_loadFailed = false;
     m_frame->hide();
@@ -256,9 +226,7 @@ void HtmlEditor::setDocumentHtml(const QString &html)
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
-    const QByteArray bytes = html.toUtf8();
-    m_loadingBytes = bytes.size();
-    PageStore::instance().setPage(url, bytes);
+    PageStore::instance().setPage(url, html.toUtf8());
     loadPage(url);
 }
 
@@ -266,7 +234,6 @@ void HtmlEditor::loadUrl(const QUrl &url)
 {
     PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
-    m_loadingBytes = 0;
     loadPage(url);
 }
 
@@ -278,73 +245,6 @@ bool HtmlEditor::waitUntilReady(int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return self && !m_busy;
 }
-
-qint64 HtmlEditor::rendererMemoryLimit()
-{
-    // The engine keeps a page's objects in a heap of at most 4 GB: a page that outgrows it
-    // ends the process (at about 4.7 GB resident) with every page in it. Given up well before
-    // that, or at half the machine's memory where that is less.
-    static const qint64 limit = [] {
-        qint64 physical = 0;
-        QFile info(QStringLiteral("/proc/meminfo"));
-        if (info.open(QIODevice::ReadOnly)) {
-            const QByteArray first = info.readLine().simplified(); // "MemTotal: <n> kB"
-            physical = first.split(' ').value(1).toLongLong() * 1024;
-        }
-        const qint64 engine = qint64(3584) * 1024 * 1024;
-        const qint64 byEnvironment = qEnvironmentVariableIntValue("TESMYR_RENDERER_LIMIT_MB");
-        if (byEnvironment > 0)
-            return byEnvironment * 1024 * 1024;
-        return physical > 0 ? std::min(engine, physical / 2) : engine;
-    }();
-    return limit;
-}
-
-void HtmlEditor::watchMemory()
-{
-    if (!m_busy) {
-        m_memoryWatch->stop();
-        return;
-    }
-    if (residentBytes(m_page->renderProcessPid()) < rendererMemoryLimit())
-        return;
-    // Given up before the engine ends the process itself, later and at a worse moment.
-    m_tooLarge = true;
-    abandonLoad();
-}
-
-void HtmlEditor::abandonLoad()
-{
-    if (!m_busy)
-        return;
-    m_memoryWatch->stop();
-    m_loadFailed = true;
-    m_busy = false;
-    m_layer->setLayerReady(false);
-    PageStore::instance().removePage(m_pageUrl);
-    // The process is deep in the page's parse, layout or the layer's first walk, and answers
-    // no other page until it is through (a blank page would wait its turn): it is ended, which
-    // gives its memory back at once. The pages of other editors that shared it are shown again
-    // from what was kept of them, as after any end of the process.
-    m_abandoned = true;
-    const qint64 pid = m_page->renderProcessPid();
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGKILL);
-    else
-        m_abandoned = false;
-    emit documentComplete();
-}
-
-int HtmlEditor::loadWaitMs() const
-{
-    // A minute for any page, and six seconds more per megabyte: a 50 MB page took over two
-    // minutes on a busy machine, most of it the engine's own parse and layout.
-    constexpr qint64 baseMs = 60000;
-    constexpr qint64 perMegabyteMs = 6000;
-    return int(std::min<qint64>(baseMs + m_loadingBytes * perMegabyteMs / (1024 * 1024), 1800000));
-}
-
-bool HtmlEditor::waitUntilLoaded() { return waitUntilReady(loadWaitMs()); }
 
 QString HtmlEditor::documentHtml(int timeoutMs)
 {

@@ -17,7 +17,6 @@
 
 class QPrinter;
 class QWebChannel;
-class QTimer;
 class QWebEngineView;
 
 namespace tesmyr {
@@ -74,23 +73,6 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     // Waits until the page is loaded and the editing layer has answered.
     bool waitUntilReady(int timeoutMs = 30000);
-    // The same, for as long as a page of the size being loaded may take: the engine's parse and
-    // the layer's first walk grow with the page, and an open that gave up before them would
-    // hand over a page that cannot be edited yet. A process that ends stops the wait at once.
-    bool waitUntilLoaded();
-    // How long waitUntilLoaded() waits for the page being loaded.
-    int loadWaitMs() const;
-    // The last load was given up because its page outgrew what the page's process can hold
-    // (the engine would end the process, and every page in it, a little later).
-    bool pageTooLarge() const { return m_tooLarge; }
-    // Gives up the page still loading, ending the page process that works on it (other
-    // editors' pages in it are lost and shown again as after a crash); documentComplete comes
-    // at once.
-    void abandonLoad();
-    // The page's process ended while it was loading this editor's page.
-    bool lostWhileLoading() const { return m_lostWhileLoading; }
-    // The memory a page's process may take before a page still loading is given up, in bytes.
-    static qint64 rendererMemoryLimit();
 
     bool browseMode() const { return m_browseMode; }
     void setBrowseMode(bool on);
@@ -231,7 +213,6 @@ private:
     bool layerReady() const { return m_layer->isLayerReady(); }
     void applyViewOptions();
     void loadPage(const QUrl &url);
-    void watchMemory();
     QString pagePath() const;
     // The menu at (x, y) in the view, below the engine's suggestions for a misspelled word.
     void onContextMenu(int x, int y, const QString &misspelled = {}, const QStringList &suggestions = {});
@@ -251,14 +232,6 @@ private:
     EditorState m_state;
     bool m_busy = false;
     bool m_loadFailed = false;
-    // The size of the page being loaded, in bytes of its text (0 for a page from an address).
-    qsizetype m_loadingBytes = 0;
-    bool m_tooLarge = false;
-    bool m_lostWhileLoading = false;
-    // This editor ended its page's process to give up a load.
-    bool m_abandoned = false;
-    // Looks at the page process's memory while a page loads.
-    QTimer *m_memoryWatch = nullptr;
     // The page's process crashed once: later pages get the editing layer put in by hand.
     bool m_layerByHand = false;
     // Counts the page's content changes; the page restarts it with every load.

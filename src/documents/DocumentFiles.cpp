@@ -104,13 +104,12 @@ QString DocumentFiles::recoverLostPage(Document *document, const QString &reason
         const bool again = m_pageLostAt.contains(number) && now - m_pageLostAt.value(number) < 60000;
         m_pageLostAt.insert(number, now);
         document->setMarkup(text);
-        // A page that takes its process down while it loads would do it again.
-        if (again || window->htmlEditor()->lostWhileLoading()) {
+        if (again) {
             // This page takes its process down: it stays editable as source.
             showSourceOnly(document, text);
         } else {
             window->htmlEditor()->setDocumentHtml(text);
-            window->htmlEditor()->waitUntilLoaded();
+            window->htmlEditor()->waitUntilReady(ViewSwitcher::busyTimeoutMs);
         }
         if (!guard)
             return QString();
@@ -179,21 +178,10 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
         progress.report(percent);
     });
     html->setDocumentHtml(text);
-    html->waitUntilLoaded();
+    html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
     disconnect(reporting);
     if (!window)
         return;
-    const bool late = html->isBusy();
-    if (late)
-        html->abandonLoad();
-    if (late || html->pageTooLarge()) {
-        // The file stays as it is; its text is all there in the source view, which needs no
-        // page process.
-        showSourceOnly(document, text);
-        m_dialogs->tell(late ? tooSlowText(document->name(), html->loadWaitMs())
-                             : tooLargeText(document->name(), HtmlEditor::rendererMemoryLimit()));
-        return;
-    }
     window->editPage();
     if (mode == ViewMode::Html)
         showSourceOnly(document, text);
@@ -437,23 +425,6 @@ QString DocumentFiles::savingText(const QString &name)
 QString DocumentFiles::openErrorText(const QString &path, const QString &reason)
 {
     return QStringLiteral("Could not open \"%1\".\n%2").arg(path, reason);
-}
-
-QString DocumentFiles::tooLargeText(const QString &name, qint64 memoryLimit)
-{
-    return QStringLiteral("\"%1\" is too large for the visual editor: its page needed more than %2 MB of "
-                          "memory while it loaded. It is open in the HTML view, where it can be edited and saved; "
-                          "the file was not changed.")
-        .arg(name)
-        .arg(memoryLimit / (1024 * 1024));
-}
-
-QString DocumentFiles::tooSlowText(const QString &name, int waitedMs)
-{
-    return QStringLiteral("The visual editor did not finish \"%1\" within %2 seconds. It is open in the HTML view, "
-                          "where it can be edited and saved; the file was not changed.")
-        .arg(name)
-        .arg(waitedMs / 1000);
 }
 
 QString DocumentFiles::pageLostText(const QString &name, const QString &reason, bool fromCopy, bool inSource)

@@ -72,8 +72,6 @@ public:
     static QString unencodableText(const QString &path, const QByteArray &encoding,
                                    const QString &characters);
     // What the user is told when the process showing a page ends under it.
-    static QString tooSlowText(const QString &name, int waitedMs);
-    static QString tooLargeText(const QString &name, qint64 memoryLimit);
     static QString pageLostText(const QString &name, const QString &reason, bool fromCopy, bool inSource);
 
 private:
