@@ -1,6 +1,6 @@
 // Scale: opening a 50 MB article as a document until it can be edited, against a bare web view
-// loading the same file, once each; and whether it is editable within the time a document's
-// open waits for its page.
+// loading the same file, once each; and whether it is editable when the document's open
+// returns.
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
@@ -9,7 +9,6 @@
 #include "components/HtmlEditor.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
-#include "documents/ViewSwitcher.h"
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
@@ -59,8 +58,10 @@ int main(int argc, char **argv)
         return report.exitCode();
     }
     HtmlEditor *editor = document->htmlEditor();
-    inTime.verdict(!editor->isBusy() && !editor->loadFailed(),
-                   QStringLiteral("the open gave up waiting after %1 s").arg(ViewSwitcher::busyTimeoutMs / 1000));
+    // The open waits for the page for as long as a page of its size may take, and hands it
+    // over editable.
+    inTime.verdict(editor->isReady() && !editor->loadFailed(),
+                   QStringLiteral("the open gave up waiting after %1 s").arg(editor->loadWaitMs() / 1000));
     const bool ready = editor->waitUntilReady(std::max(0, boundMs - int(timer.elapsed()))) && !editor->loadFailed();
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("open 50 MB page: %s %.0f ms, bare web view %.0f ms\n",

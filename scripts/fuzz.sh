@@ -82,7 +82,10 @@ long_run() {
 }
 
 if [ -n "$normal_build" ]; then
-  long_run random-editing commands_tst_randomediting TESMYR_RANDOM_SECONDS="$random_seconds" longRun
+  # The random run stops starting runs after its seconds; the one under way then still needs
+  # its time, past Qt Test's five minutes per test function.
+  long_run random-editing commands_tst_randomediting TESMYR_RANDOM_SECONDS="$random_seconds" \
+    QTEST_FUNCTION_TIMEOUT=$(( (random_seconds + 900) * 1000 )) longRun
   long_run long-editing app_tst_longediting TESMYR_LONG_RUN=1
 fi
 

@@ -12,6 +12,7 @@
 #include "components/SpellCheck.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <memory>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -138,6 +139,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                 m_frame->hide();
                 m_cellRange->setCells({});
                 const bool loading = std::exchange(m_busy, false);
+                m_lostWhileLoading = loading;
                 QString reason;
                 switch (status) {
                 case QWebEnginePage::AbnormalTerminationStatus:
@@ -197,6 +199,7 @@ void HtmlEditor::setDocumentFile(const QString &filePath)
 void HtmlEditor::loadPage(const QUrl &url)
 {
     m_busy = true;
+    m_lostWhileLoading = false;
     m_layer->setLayerReady(false);
     m_loadFailed = false;
     m_frame->hide();
@@ -226,7 +229,9 @@ void HtmlEditor::setDocumentHtml(const QString &html)
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
-    PageStore::instance().setPage(url, html.toUtf8());
+    const QByteArray bytes = html.toUtf8();
+    m_loadingBytes = bytes.size();
+    PageStore::instance().setPage(url, bytes);
     loadPage(url);
 }
 
@@ -234,6 +239,7 @@ void HtmlEditor::loadUrl(const QUrl &url)
 {
     PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
+    m_loadingBytes = 0;
     loadPage(url);
 }
 
@@ -245,6 +251,17 @@ bool HtmlEditor::waitUntilReady(int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return self && !m_busy;
 }
+
+int HtmlEditor::loadWaitMs() const
+{
+    // A minute for any page, and six seconds more per megabyte: a 50 MB page took over two
+    // minutes on a busy machine, most of it the engine's own parse and layout.
+    constexpr qint64 baseMs = 60000;
+    constexpr qint64 perMegabyteMs = 6000;
+    return int(std::min<qint64>(baseMs + m_loadingBytes * perMegabyteMs / (1024 * 1024), 1800000));
+}
+
+bool HtmlEditor::waitUntilLoaded() { return waitUntilReady(loadWaitMs()); }
 
 QString HtmlEditor::documentHtml(int timeoutMs)
 {

@@ -73,6 +73,14 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     // Waits until the page is loaded and the editing layer has answered.
     bool waitUntilReady(int timeoutMs = 30000);
+    // The same, for as long as a page of the size being loaded may take: the engine's parse and
+    // the layer's first walk grow with the page, and an open that gave up before them would
+    // hand over a page that cannot be edited yet. A process that ends stops the wait at once.
+    bool waitUntilLoaded();
+    // How long waitUntilLoaded() waits for the page being loaded.
+    int loadWaitMs() const;
+    // The page's process ended while it was loading this editor's page.
+    bool lostWhileLoading() const { return m_lostWhileLoading; }
 
     bool browseMode() const { return m_browseMode; }
     void setBrowseMode(bool on);
@@ -232,6 +240,9 @@ private:
     EditorState m_state;
     bool m_busy = false;
     bool m_loadFailed = false;
+    // The size of the page being loaded, in bytes of its text (0 for a page from an address).
+    qsizetype m_loadingBytes = 0;
+    bool m_lostWhileLoading = false;
     // The page's process crashed once: later pages get the editing layer put in by hand.
     bool m_layerByHand = false;
     // Counts the page's content changes; the page restarts it with every load.

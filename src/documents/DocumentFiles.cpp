@@ -105,12 +105,13 @@ QString DocumentFiles::recoverLostPage(Document *document, const QString &reason
         const bool again = m_pageLostAt.contains(number) && now - m_pageLostAt.value(number) < 60000;
         m_pageLostAt.insert(number, now);
         document->setMarkup(text);
-        if (again) {
+        // A page that took its process down while it loaded would do it again.
+        if (again || window->htmlEditor()->lostWhileLoading()) {
             // This page takes its process down: it stays editable as source.
             showSourceOnly(document, text);
         } else {
             window->htmlEditor()->setDocumentHtml(text);
-            window->htmlEditor()->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+            window->htmlEditor()->waitUntilLoaded();
         }
         if (!guard)
             return QString();
@@ -179,7 +180,7 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
         progress.report(percent);
     });
     html->setDocumentHtml(text);
-    html->waitUntilReady(ViewSwitcher::busyTimeoutMs);
+    html->waitUntilLoaded();
     disconnect(reporting);
     if (!window)
         return;

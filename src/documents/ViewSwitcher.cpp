@@ -60,7 +60,7 @@ bool ViewSwitcher::pageFromSource(DocumentWindow *window, const QString &text)
     const auto reporting = QObject::connect(html, &HtmlEditor::loadProgress, html,
                                             [&progress](int percent) { progress.report(percent); });
     html->setDocumentHtml(text);
-    const bool ready = html->waitUntilReady(busyTimeoutMs) && guard;
+    const bool ready = html->waitUntilLoaded() && guard;
     QObject::disconnect(reporting);
     return ready;
 }

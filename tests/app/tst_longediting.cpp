@@ -2,8 +2,8 @@
 // into a big page. Every typed character must be in the saved file, and every byte the typing
 // did not touch must be as it was.
 //
-// The suite runs the many documents at a size that fits its time (six 256 KB documents);
-// `make fuzz` runs the full sizes (twenty 1 MB documents, 5,000 characters into a 5 MB page)
+// The suite runs them at a size that fits its time (six 256 KB documents; 200 characters into a
+// 256 KB page opened alone, never clicked: the selection Find made is all it has); `make fuzz` runs the full sizes (twenty 1 MB documents, 5,000 characters into a 5 MB page)
 // with TESMYR_LONG_RUN=1.
 
 #include "app/FileCommands.h"
@@ -188,9 +188,6 @@ private slots:
     // A long text typed at full speed into a big page: all of it reaches the file, in order.
     void longTypingIntoABigPage()
     {
-        if (!longRun())
-            QSKIP("keys typed into a big page opened alone do not reach it today (the page stops "
-                  "answering); make fuzz runs this at full size");
         const qint64 size = longRun() ? 5 * 1024 * 1024 : 256 * 1024;
         const int length = longRun() ? 5000 : 200;
         start();

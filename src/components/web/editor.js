@@ -317,6 +317,25 @@ function positionedEdgeTarget(target, x, y) {
     return nearEdge ? target : null;
 }
 
+// The engine types only into a page whose document has a focused element around the
+// selection. A page that was never clicked has none (a selection placed by a request, as Find
+// does, gives it none either), and its keys would go nowhere; the editable root holding the
+// selection takes the focus, which keeps the selection where it is.
+function takeKeyboard() {
+    if (editor.options.browseMode || document.querySelector(':focus'))
+        return;
+    const sel = document.getSelection();
+    let root = sel && sel.anchorNode;
+    if (root && root.nodeType !== Node.ELEMENT_NODE)
+        root = root.parentElement;
+    if (!root || !root.isContentEditable)
+        return;
+    // The engine's editable root stops at the body, even with the whole document editable.
+    while (root !== document.body && root.parentElement && root.parentElement.isContentEditable)
+        root = root.parentElement;
+    root.focus({ preventScroll: true });
+}
+
 function installEvents() {
     const changed = () => editor.scheduleState();
     document.addEventListener('selectionchange', changed);
@@ -345,6 +364,7 @@ function installEvents() {
         }
     }, true);
     document.addEventListener('keydown', (e) => {
+        takeKeyboard();
         const mod = e.ctrlKey || e.metaKey;
         const key = e.key.toLowerCase();
         if (mod && (key === 'z' || key === 'y')) {
