@@ -532,39 +532,42 @@ private slots:
     void pickingAControlActivatesNothing_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("picked");
         const QString x = m_server->url(QStringLiteral("/nav/x")).toString();
-        QTest::newRow("submit, to a server") << x << "submit";
-        QTest::newRow("submit, to an empty address") << "http://" << "submit";
-        QTest::newRow("image button") << x << "image";
-        QTest::newRow("reset") << x << "reset";
-        QTest::newRow("checkbox") << x << "checkbox";
+        const QString input = QStringLiteral("<input id=\"picked\" type=\"%1\" name=\"B1\" value=\"Go\">");
+        QTest::newRow("submit, to a server") << x << input.arg("submit");
+        QTest::newRow("submit, to an empty address") << "http://" << input.arg("submit");
+        QTest::newRow("image button") << x << input.arg("image");
+        QTest::newRow("reset") << x << input.arg("reset");
+        QTest::newRow("checkbox") << x << input.arg("checkbox");
+        // Elements of other namespaces have no click of their own.
+        QTest::newRow("SVG drawing") << x << QStringLiteral("<svg id=\"picked\" width=\"9\" height=\"9\"><rect width=\"9\" height=\"9\"/></svg>");
+        QTest::newRow("MathML formula") << x << QStringLiteral("<math id=\"picked\"><mi>x</mi></math>");
     }
 
     void pickingAControlActivatesNothing()
     {
         QFETCH(QString, action);
-        QFETCH(QString, type);
+        QFETCH(QString, picked);
         m_server->addPage(QStringLiteral("/nav/x"), "<html><body><p>submitted</p></body></html>");
         const int fetchedBefore = m_server->requestCount(QStringLiteral("/nav/x"));
-        load(page(QStringLiteral("<form method=\"POST\" action=\"%1\"><input name=\"q\" value=\"v\">"
-                                 "<input id=\"picked\" type=\"%2\" name=\"B1\" value=\"Go\"></form><p>after</p>")
-                      .arg(action, type)));
+        load(page(QStringLiteral("<form method=\"POST\" action=\"%1\"><input name=\"q\" value=\"v\">%2</form><p>after</p>")
+                      .arg(action, picked)));
         QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
-        QJsonObject picked;
+        QJsonObject chosen;
         QList<QJsonObject> open = {m_editor->elementTree()};
-        while (!open.isEmpty() && picked.isEmpty()) {
+        while (!open.isEmpty() && chosen.isEmpty()) {
             const QJsonObject element = open.takeLast();
             for (const QJsonValue &attribute : element.value("attributes").toArray())
                 if (attribute.toObject().value("name").toString() == "id" &&
                     attribute.toObject().value("value").toString() == "picked")
-                    picked = element;
+                    chosen = element;
             for (const QJsonValue &child : element.value(QStringLiteral("children")).toArray())
                 open << child.toObject();
         }
-        QVERIFY(!picked.isEmpty());
+        QVERIFY(!chosen.isEmpty());
         const QString before = m_editor->documentHtml();
-        QVERIFY(m_editor->selectElement(ElementHandle::of(picked)));
+        QVERIFY(m_editor->selectElement(ElementHandle::of(chosen)));
         QTest::qWait(500);
         QVERIFY(m_editor->caretOffset() >= 0);
         QCOMPARE(m_editor->documentHtml(), before);

@@ -515,7 +515,11 @@ function selectElement(el) {
     const sel = document.getSelection();
     sel.removeAllRanges();
     sel.addRange(range);
-    el.click();
+    // SVG and MathML elements have no click() of their own.
+    if (typeof el.click === 'function')
+        el.click();
+    else
+        el.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));
     return true;
 }
 
