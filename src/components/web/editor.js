@@ -322,7 +322,10 @@ function positionedEdgeTarget(target, x, y) {
 // does, gives it none either), and its keys would go nowhere; the editable root holding the
 // selection takes the focus, which keeps the selection where it is.
 function takeKeyboard() {
-    if (editor.options.browseMode || document.querySelector(':focus'))
+    // activeElement, not a :focus query, which would walk a long page on every key when
+    // nothing has focus. Unfocused, it is the body; focusing the body again changes nothing.
+    const active = document.activeElement;
+    if (editor.options.browseMode || (active && active !== document.body))
         return;
     const sel = document.getSelection();
     let root = sel && sel.anchorNode;
