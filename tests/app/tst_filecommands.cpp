@@ -108,6 +108,27 @@ private:
         return window;
     }
 
+    // A saved page with "typed before" pasted in and its recovery copy written: the work a
+    // killed page process must not take with it.
+    HtmlEditor *openWithTypedWork(const QByteArray &original)
+    {
+        writeAll(path("page.html"), original);
+        start();
+        HtmlEditor *editor = open("page.html")->htmlEditor();
+        RecoveryStore *store = files()->documents()->recoveryStore();
+        const bool copied = editor->pasteHtml("<p>typed before</p>")
+                            && QTest::qWaitFor([store] { return store->entries().size() == 1; }, 20000);
+        return copied ? editor : nullptr;
+    }
+
+    static void killPageProcess(HtmlEditor *editor)
+    {
+        auto *view = qobject_cast<QWebEngineView *>(editor->view());
+        const qint64 pid = view ? view->page()->renderProcessPid() : 0;
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+    }
+
     QString tabText(int number) const
     {
         return m_window->filesTabs()->tabText(registry()->tabIndex(number));
@@ -766,18 +787,10 @@ private slots:
     void pageProcessKilledDuringASave()
     {
         const QByteArray original = "<html><head><title>T</title></head><body><p>Kept</p></body></html>";
-        writeAll(path("page.html"), original);
-        start();
-        RecoveryStore *store = files()->documents()->recoveryStore();
-        DocumentWindow *window = open("page.html");
-        HtmlEditor *editor = window->htmlEditor();
-        QVERIFY(editor->pasteHtml("<p>typed before</p>"));
-        QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
-        auto *view = qobject_cast<QWebEngineView *>(editor->view());
-        const qint64 pid = view ? view->page()->renderProcessPid() : 0;
-        QVERIFY(pid > 0);
+        HtmlEditor *editor = openWithTypedWork(original);
+        QVERIFY(editor);
         const QStringList messages = answerMessages([&] {
-            ::kill(pid_t(pid), SIGKILL);
+            killPageProcess(editor);
             const bool saved = files()->documents()->saveDocument(false);
             const QByteArray now = readFile(path("page.html"));
             QVERIFY2(now == original || (saved && now.contains("typed before")), now.constData());
@@ -1072,19 +1085,11 @@ private slots:
     // stays editable in the source view.
     void pageProcessKilled()
     {
-        writeAll(path("page.html"), "<html><head><title>T</title></head><body><p>Kept</p></body></html>");
-        start();
+        HtmlEditor *editor = openWithTypedWork("<html><head><title>T</title></head><body><p>Kept</p></body></html>");
+        QVERIFY(editor);
         RecoveryStore *store = files()->documents()->recoveryStore();
-        DocumentWindow *window = open("page.html");
-        HtmlEditor *editor = window->htmlEditor();
-        QVERIFY(editor->pasteHtml("<p>typed before</p>"));
-        QTRY_COMPARE_WITH_TIMEOUT(store->entries().size(), 1, 20000);
-        const auto kill = [&] {
-            auto *view = qobject_cast<QWebEngineView *>(editor->view());
-            const qint64 pid = view ? view->page()->renderProcessPid() : 0;
-            QVERIFY(pid > 0);
-            ::kill(pid_t(pid), SIGKILL);
-        };
+        DocumentWindow *window = registry()->window(2);
+        const auto kill = [&] { killPageProcess(editor); };
         const QString message = answerMessage(kill, QMessageBox::Ok, 20000);
         QVERIFY2(message.contains("stopped working") && message.contains("recovery copy"), qPrintable(message));
         // The editors share their process: the untitled page went with it, and one message
