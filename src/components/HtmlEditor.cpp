@@ -280,14 +280,14 @@ bool HtmlEditor::setCaretPlace(const QJsonObject &place)
     return call(EditorOperation::SetCaretPlace, place).value.toBool();
 }
 
-std::optional<QJsonObject> HtmlEditor::changedRegions(int timeoutMs)
+EditorReply HtmlEditor::changedRegions(int timeoutMs)
 {
     if (!waitUntilReady(timeoutMs))
-        return std::nullopt;
-    const auto reply = call(EditorOperation::ChangedRegions, {}, timeoutMs);
-    if (!reply.isAnswered() || !reply.value.isObject())
-        return std::nullopt;
-    return reply.value.toObject();
+        return {};
+    EditorReply reply = call(EditorOperation::ChangedRegions, {}, timeoutMs);
+    if (reply.isAnswered() && !reply.value.isObject())
+        reply.status = EditorReply::Failed;
+    return reply;
 }
 
 void HtmlEditor::markupTaken()

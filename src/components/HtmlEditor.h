@@ -50,9 +50,9 @@ public:
     QString documentHtml(int timeoutMs = 30000);
     // What changed in the page since its markup was last taken (its load, or markupTaken()):
     // {pristine: true}, {whole: true}, or {regions: [{indices, names, children | attributes}]}
-    // with each changed element's path of element-child indices from the root element. Nothing
-    // when the page did not answer.
-    std::optional<QJsonObject> changedRegions(int timeoutMs = 30000);
+    // with each changed element's path of element-child indices from the root element, as the
+    // answer's value.
+    EditorReply changedRegions(int timeoutMs = 30000);
     // The page as it is now is the document's markup: later changes count from here.
     void markupTaken();
     // The file the page belongs to; relative addresses in it resolve against its folder.

@@ -135,12 +135,17 @@ QString Document::visualMarkup(int timeoutMs)
         ~Taking() { if (document) --document->m_takingMarkup; }
     } taking(this);
     if (!m_markup.isEmpty()) {
-        const std::optional<QJsonObject> changes = html->changedRegions(timeoutMs);
+        const EditorReply reply = html->changedRegions(timeoutMs);
         if (!taking.document)
             return QString();
-        if (changes && changes->value(QStringLiteral("pristine")).toBool())
+        // A page too busy to list its changes in time is busier still for the whole of it;
+        // asking anyway would only queue a long serialization behind the user's typing.
+        if (reply.status == EditorReply::TimedOut)
+            return QString();
+        const QJsonObject changes = reply.value.toObject();
+        if (changes.value(QStringLiteral("pristine")).toBool())
             return m_markup;
-        if (changes && changes->contains(QStringLiteral("regions")) && !m_markup.isEmpty()) {
+        if (changes.contains(QStringLiteral("regions")) && !m_markup.isEmpty()) {
             prepareSplice();
             std::shared_ptr<const MarkupSplice::Parsed> parsed;
             try {
@@ -150,7 +155,7 @@ QString Document::visualMarkup(int timeoutMs)
             }
             if (parsed)
                 if (const auto spliced =
-                        MarkupSplice::apply(*parsed, changes->value(QStringLiteral("regions")).toArray()))
+                        MarkupSplice::apply(*parsed, changes.value(QStringLiteral("regions")).toArray()))
                     return *spliced;
         }
     }

@@ -668,15 +668,16 @@ private slots:
                     toggle(words.at(0));
             }
         }
-        const std::optional<QJsonObject> changes = m_editor->changedRegions();
-        QVERIFY(changes);
-        QVERIFY2(!changes->contains(QStringLiteral("whole")), "the page would be written afresh");
+        const EditorReply reply = m_editor->changedRegions();
+        QVERIFY(reply.isAnswered());
+        const QJsonObject changes = reply.value.toObject();
+        QVERIFY2(!changes.contains(QStringLiteral("whole")), "the page would be written afresh");
         const QString page = m_editor->documentHtml();
-        if (changes->value(QStringLiteral("pristine")).toBool()) {
+        if (changes.value(QStringLiteral("pristine")).toBool()) {
             QCOMPARE(page, markup);
             return;
         }
-        QCOMPARE(MarkupSplice::apply(markup, changes->value(QStringLiteral("regions")).toArray()).value_or(QString()),
+        QCOMPARE(MarkupSplice::apply(markup, changes.value(QStringLiteral("regions")).toArray()).value_or(QString()),
                  page);
     }
 

@@ -29,6 +29,9 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 using namespace tesmyr;
 using namespace tesmyr::test;
@@ -322,6 +325,30 @@ private slots:
         // The caret is back at the same character of the page, before "eight".
         QCOMPARE(html->caretOffset(), 15);
         QCOMPARE(html->selectedText(), QString());
+    }
+
+    // A page too busy to list its changes in time gives no markup, and is not asked for the
+    // whole of itself on top: that would only queue a long serialization behind the typing.
+    // Once the page is free again, the markup comes, with the change.
+    void busyPageIsNotAskedForTheWholePage()
+    {
+        MainWindow *w = start();
+        HtmlEditor *html = w->registry()->window(1)->htmlEditor();
+        Document *document = w->registry()->document(1);
+        const QString page = "<html><head></head><body><p>One two.</p></body></html>";
+        html->setDocumentHtml(page);
+        QVERIFY(html->waitUntilReady());
+        document->setMarkup(page);
+        QVERIFY(html->pasteHtml("<b>new</b>"));
+        QStringList failed;
+        connect(html, &HtmlEditor::operationFailed, this, [&](const QString &operation) { failed << operation; });
+        auto *view = qobject_cast<QWebEngineView *>(html->view());
+        QVERIFY(view);
+        view->page()->runJavaScript("{ const until = Date.now() + 3000; while (Date.now() < until); }",
+                                     QWebEngineScript::ApplicationWorld);
+        QCOMPARE(document->currentMarkup(500), QString());
+        QCOMPARE(failed, QStringList{"changedRegions"});
+        QTRY_VERIFY_WITH_TIMEOUT(document->currentMarkup(1000).contains("<b>new</b>"), 20000);
     }
 
     // Back from the source view without a change there, the page is the one that was left:
