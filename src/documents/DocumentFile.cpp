@@ -213,7 +213,7 @@ bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp, QBy
         return true;
     // The same file with the same times, past the tick the stamp was taken in: no program
     // wrote it since.
-    if (stamp.settled && stamp.sameFile(stampOf(status, nowNs(), stamp.size, {})))
+    if (stamp.settled && stamp.sameFile(stampOf(status, nowNs(), status.st_size, {})))
         return false;
     // Same size: only the content can tell, the time alone may have been touched.
     QFile file(path);
@@ -251,7 +251,7 @@ std::optional<FileStamp> DocumentFile::settle(const QString &path, const FileSta
     struct stat status;
     const qint64 takenNs = nowNs();
     if (takenNs - stamp.changedNs < tickNs(stamp) || !statOf(path, &status) ||
-        !stamp.sameFile(stampOf(status, takenNs, stamp.size, {})))
+        !stamp.sameFile(stampOf(status, takenNs, status.st_size, {})))
         return std::nullopt;
     // A write within the tick left the times as they were, but not the bytes.
     QFile file(path);
