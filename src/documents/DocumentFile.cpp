@@ -248,6 +248,8 @@ std::optional<FileStamp> DocumentFile::settle(const QString &path, const FileSta
         return std::nullopt;
     if (stamp.settled)
         return stamp;
+    // Worked out here, off the user's way, whatever the answer: the bytes it was kept for go.
+    const QByteArray digest = stamp.digest();
     struct stat status;
     const qint64 takenNs = nowNs();
     if (takenNs - stamp.changedNs < tickNs(stamp) || !statOf(path, &status) ||
@@ -258,7 +260,7 @@ std::optional<FileStamp> DocumentFile::settle(const QString &path, const FileSta
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != stamp.size || sha1Of(bytes) != stamp.digest())
+    if (file.error() != QFileDevice::NoError || bytes.size() != stamp.size || sha1Of(bytes) != digest)
         return std::nullopt;
     FileStamp settled = stamp;
     settled.settled = true;
