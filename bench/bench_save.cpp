@@ -1,5 +1,7 @@
-// Saving a 5 MB article without an edit and after one edit, against writing the same bytes to
-// the same file with the all-or-nothing write every save ends in, in the same run.
+// Saving a 5 MB article without an edit and after one edit, against a plain write of the same
+// bytes (open, write, close), in the same run. The all-or-nothing write every save ends in
+// (a new file flushed to the disk, then renamed over the old one) is measured against the
+// plain write as well: it bounds how close a save can come.
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
@@ -50,6 +52,7 @@ int main(int argc, char **argv)
     Report report;
     const Figure unchanged = report.ratio(QStringLiteral("save 5 MB page unchanged (ms)"), 1.5);
     const Figure edited = report.ratio(QStringLiteral("save 5 MB page after one edit (ms)"), 1.5);
+    const Figure atomic = report.ratio(QStringLiteral("all-or-nothing write of the 5 MB page alone (ms)"));
     const Figure bytesKept = report.check(QStringLiteral("save keeps every byte the edit did not change"));
 
     const int runs = setting("BENCH_RUNS", 3);
@@ -62,7 +65,7 @@ int main(int argc, char **argv)
     const auto window = test::startedMainWindow();
     DocumentFiles *files = window->fileCommands()->documents();
 
-    QList<double> opened, saveUnchanged, saveEdited, writeUnchanged, writeEdited, plain;
+    QList<double> opened, saveUnchanged, saveEdited, writeUnchanged, plainUnchanged, plainEdited;
     QStringList faults;
     for (int i = 0; i < runs; ++i) {
         AtomicFile::write(path, original);
@@ -82,7 +85,7 @@ int main(int argc, char **argv)
         if (test::readFile(path) != original)
             faults << QStringLiteral("the unedited save changed the file");
         writeUnchanged << writeMs(other, original);
-        plain << plainWriteMs(other, original);
+        plainUnchanged << plainWriteMs(other, original);
 
         // A word in the middle of the page.
         HtmlEditor *html = document->htmlEditor();
@@ -94,19 +97,20 @@ int main(int argc, char **argv)
         files->saveDocument(false);
         saveEdited << timer.nsecsElapsed() / 1e6;
         const QByteArray saved = test::readFile(path);
-        writeEdited << writeMs(other, saved);
+        plainEdited << plainWriteMs(other, saved);
         const qsizetype grown = saved.size() - original.size();
         if (grown <= 0 || grown > 64)
             faults << QStringLiteral("one bold word changed the size by %1 bytes").arg(grown);
         document->close();
         QCoreApplication::processEvents();
     }
-    std::printf("5 MB page: open %.0f ms; save unedited %.0f ms, after one edit %.0f ms; the same bytes written "
-                "all-or-nothing %.1f and %.1f ms, by a plain write %.1f ms (medians of %d)\n",
-                median(opened), median(saveUnchanged), median(saveEdited), median(writeUnchanged),
-                median(writeEdited), median(plain), runs);
-    unchanged.measured(median(saveUnchanged), median(writeUnchanged));
-    edited.measured(median(saveEdited), median(writeEdited));
+    std::printf("5 MB page: open %.0f ms; save unedited %.1f ms, after one edit %.1f ms; the same bytes by a "
+                "plain write %.1f and %.1f ms, all-or-nothing %.1f ms (medians of %d)\n",
+                median(opened), median(saveUnchanged), median(saveEdited), median(plainUnchanged),
+                median(plainEdited), median(writeUnchanged), runs);
+    unchanged.measured(median(saveUnchanged), median(plainUnchanged));
+    edited.measured(median(saveEdited), median(plainEdited));
+    atomic.measured(median(writeUnchanged), median(plainUnchanged));
     faults.removeDuplicates();
     bytesKept.verdict(faults.isEmpty(), faults.join(QStringLiteral("; ")));
     return report.exitCode();

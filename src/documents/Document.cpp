@@ -87,6 +87,12 @@ void Document::setSaved(const QString &filePath, const TextFormat &format, const
     setModified(false);
 }
 
+void Document::settleStamp(const FileStamp &settled)
+{
+    if (m_stamp.sameFile(settled) && m_stamp.digest() == settled.digest())
+        m_stamp.settled = settled.settled;
+}
+
 void Document::setView(ViewMode view)
 {
     if (view == m_view)

@@ -49,6 +49,8 @@ public:
                  const FileStamp &stamp);
     // It was written to `filePath`, under that name from now on.
     void setSaved(const QString &filePath, const TextFormat &format, const FileStamp &stamp);
+    // The stamp, settled (see DocumentFile::settle), if the document still has that stamp.
+    void settleStamp(const FileStamp &settled);
 
     ViewMode view() const { return m_view; }
     void setView(ViewMode view);

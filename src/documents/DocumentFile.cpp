@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <future>
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace tesmyr {
 
@@ -18,13 +21,61 @@ QByteArray sha1Of(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-FileStamp stampOf(const QString &path, qint64 size, const QByteArray &sha1)
+qint64 nsOf(const struct timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
+qint64 nowNs()
 {
-    const QFileInfo info(path);
-    return FileStamp{size, info.lastModified(), sha1};
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nsOf(now);
+}
+
+// How far a change may lag behind the time the file system gives it. Kernels stamp files from
+// a clock that moves in steps of up to 10 ms; file systems that keep only whole seconds (or
+// two) show no fraction, and are given more than their step.
+qint64 tickNs(const FileStamp &stamp)
+{
+    return stamp.changedNs % 1000000000 != 0 ? 50000000 : 2500000000;
+}
+
+bool statOf(const QString &path, struct stat *status)
+{
+    return ::stat(QFile::encodeName(path).constData(), status) == 0;
+}
+
+// The stamp of a file whose status was taken at `takenNs`: the change time, which no program
+// can set, moves past it with every later write once the tick the stamp was taken in is over.
+FileStamp stampOf(const struct stat &status, qint64 takenNs, qint64 size, const QByteArray &sha1)
+{
+    FileStamp stamp;
+    stamp.size = size;
+    stamp.modifiedNs = nsOf(status.st_mtim);
+    stamp.changedNs = nsOf(status.st_ctim);
+    stamp.modified = QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000);
+    stamp.sha1 = sha1;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.takenNs = takenNs;
+    stamp.settled = size == status.st_size && takenNs - stamp.changedNs >= tickNs(stamp);
+    return stamp;
 }
 
 } // namespace
+
+QByteArray PendingDigest::sha1() const
+{
+    std::call_once(m_once, [this] {
+        m_sha1 = sha1Of(m_bytes);
+        m_bytes = QByteArray();
+    });
+    return m_sha1;
+}
+
+bool FileStamp::sameFile(const FileStamp &other) const
+{
+    return size == other.size && device == other.device && inode == other.inode &&
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+}
 
 DocumentKind DocumentFile::kindOf(const QString &path)
 {
@@ -71,6 +122,10 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
                 .arg(maxFileBytes / (1024 * 1024));
         return result;
     }
+    // The status before the bytes: a write while they are read moves the change time on.
+    struct stat status;
+    const bool known = statOf(path, &status);
+    const qint64 takenNs = nowNs();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
@@ -82,8 +137,8 @@ DocumentFile::ReadResult DocumentFile::read(const QString &path)
         return result;
     }
     result = fromBytes(bytes, path);
-    if (result.ok())
-        result.stamp = stampOf(path, bytes.size(), sha1Of(bytes));
+    if (result.ok() && known)
+        result.stamp = stampOf(status, takenNs, bytes.size(), sha1Of(bytes));
     return result;
 }
 
@@ -136,24 +191,30 @@ DocumentFile::ReadResult DocumentFile::fromBytes(const QByteArray &bytes, const 
 QString DocumentFile::write(const QString &path, const QByteArray &bytes, FileStamp *stamp,
                            const QByteArray &knownSha1)
 {
-    // The stamp's digest is worked out while the disk takes the bytes.
-    std::future<QByteArray> digest;
-    if (stamp && knownSha1.isEmpty())
-        digest = std::async(std::launch::async, [bytes] { return sha1Of(bytes); });
     if (const QString error = AtomicFile::write(path, bytes); !error.isEmpty())
         return error;
-    if (stamp)
-        *stamp = stampOf(path, bytes.size(), knownSha1.isEmpty() ? digest.get() : knownSha1);
+    if (stamp) {
+        struct stat status;
+        const bool known = statOf(path, &status);
+        const qint64 takenNs = nowNs();
+        *stamp = known ? stampOf(status, takenNs, bytes.size(), knownSha1) : FileStamp{};
+        if (knownSha1.isEmpty())
+            stamp->pendingSha1 = std::make_shared<const PendingDigest>(bytes);
+    }
     return QString();
 }
 
 bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp, QByteArray *read)
 {
-    const QFileInfo info(path);
-    if (!stamp.isKnown() || !info.exists())
+    struct stat status;
+    if (!stamp.isKnown() || !statOf(path, &status))
         return false;
-    if (info.size() != stamp.size)
+    if (status.st_size != stamp.size)
         return true;
+    // The same file with the same times, past the tick the stamp was taken in: no program
+    // wrote it since.
+    if (stamp.settled && stamp.sameFile(stampOf(status, nowNs(), status.st_size, {})))
+        return false;
     // Same size: only the content can tell, the time alone may have been touched.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -161,7 +222,49 @@ bool DocumentFile::changedSince(const QString &path, const FileStamp &stamp, QBy
     const QByteArray bytes = file.readAll();
     if (read)
         *read = bytes;
-    return sha1Of(bytes) != stamp.sha1;
+    return sha1Of(bytes) != stamp.digest();
+}
+
+FileStamp DocumentFile::status(const QString &path)
+{
+    struct stat status;
+    if (!statOf(path, &status))
+        return FileStamp{};
+    return stampOf(status, nowNs(), status.st_size, {});
+}
+
+int DocumentFile::msUntilSettling(const FileStamp &stamp)
+{
+    if (!stamp.isKnown() || stamp.settled)
+        return 0;
+    const qint64 ns = stamp.changedNs + tickNs(stamp) - nowNs();
+    // A change time ahead of the clock (the clock was put back) is not waited for long.
+    return int(std::clamp<qint64>(ns / 1000000 + 1, 0, 10000));
+}
+
+std::optional<FileStamp> DocumentFile::settle(const QString &path, const FileStamp &stamp)
+{
+    if (!stamp.isKnown())
+        return std::nullopt;
+    if (stamp.settled)
+        return stamp;
+    // Worked out here, off the user's way, whatever the answer: the bytes it was kept for go.
+    const QByteArray digest = stamp.digest();
+    struct stat status;
+    const qint64 takenNs = nowNs();
+    if (takenNs - stamp.changedNs < tickNs(stamp) || !statOf(path, &status) ||
+        !stamp.sameFile(stampOf(status, takenNs, status.st_size, {})))
+        return std::nullopt;
+    // A write within the tick left the times as they were, but not the bytes.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != stamp.size || sha1Of(bytes) != digest)
+        return std::nullopt;
+    FileStamp settled = stamp;
+    settled.settled = true;
+    return settled;
 }
 
 } // namespace tesmyr

@@ -13,10 +13,13 @@
 #include "documents/TextFileCodec.h"
 #include "documents/ViewSwitcher.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMdiArea>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <future>
 #include <optional>
@@ -161,6 +164,7 @@ DocumentWindow *DocumentFiles::loadDocumentFile(const QString &path)
         return nullptr;
     document->setFile(DocumentFile::kindOf(path), file.format,
                       QFileInfo(path).absoluteFilePath(), file.stamp);
+    settleStampLater(document);
     putText(document, file.text, ViewMode::Normal, progress);
     return window;
 }
@@ -206,6 +210,8 @@ bool DocumentFiles::saveDocument(bool promptUser)
     if (!document || !document->window())
         return false;
     std::optional<HostProgress> progress(std::in_place, m_host, savingText(document->name()));
+    // The file is looked at while the page hands over its text.
+    DiskCheck diskCheck = !promptUser && !document->filePath().isEmpty() ? startDiskCheck(document) : DiskCheck{};
     const std::optional<QString> text = textToSave(document);
     // Questions a save may ask come without the busy pointer; the write shows it again.
     progress.reset();
@@ -218,7 +224,7 @@ bool DocumentFiles::saveDocument(bool promptUser)
             saveErrorText(document->name(),
                           QStringLiteral("The visual editor did not hand over the page.")));
     else
-        saved = writeDocument(document, *text, promptUser);
+        saved = writeDocument(document, *text, promptUser, std::move(diskCheck));
     if (document)
         restoreDocumentButtons(document);
     return saved;
@@ -258,7 +264,20 @@ std::optional<QString> DocumentFiles::textToSave(Document *document)
     return text;
 }
 
-bool DocumentFiles::writeDocument(Document *document, const QString &text, bool promptUser)
+DocumentFiles::DiskCheck DocumentFiles::startDiskCheck(Document *document)
+{
+    DiskCheck check;
+    check.stamp = document->stamp();
+    check.seen = DocumentFile::status(document->filePath());
+    check.changed = std::async(std::launch::async, [path = document->filePath(), stamp = check.stamp] {
+        QByteArray read;
+        const bool changed = DocumentFile::changedSince(path, stamp, &read);
+        return std::make_pair(changed, read);
+    });
+    return check;
+}
+
+bool DocumentFiles::writeDocument(Document *document, const QString &text, bool promptUser, DiskCheck diskCheck)
 {
     QString target = document->filePath();
     if (promptUser || target.isEmpty()) {
@@ -277,14 +296,11 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
         m_dialogs->tell(saveErrorText(target, QStringLiteral("A folder of that name is in the way.")));
         return false;
     }
-    // Whether another program changed the file is known only by reading it whole: that runs
-    // on a worker while the text is encoded, and is asked about first all the same.
-    QByteArray onDisk;
-    std::future<bool> changedOnDisk;
-    if (target == document->filePath())
-        changedOnDisk = std::async(std::launch::async, [target, stamp = document->stamp(), &onDisk] {
-            return DocumentFile::changedSince(target, stamp, &onDisk);
-        });
+    // Whether another program changed the file may take reading it whole: that runs on a
+    // worker while the text is encoded, and is asked about first all the same.
+    if (target != document->filePath() || !diskCheck.changed.valid() ||
+        !diskCheck.stamp.sameFile(document->stamp()))
+        diskCheck = target == document->filePath() ? startDiskCheck(document) : DiskCheck{};
 
     TextFormat format = document->format();
     const bool knownEncoding = TextFileCodec::isAvailable(format.encoding);
@@ -308,7 +324,16 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     TextFileCodec::Encoded encoded =
         TextFileCodec::encode(written, format, page ? Policy::CharacterReference : Policy::Refuse);
     encoding.reset();
-    const bool changedBefore = changedOnDisk.valid() && changedOnDisk.get();
+    QByteArray onDisk;
+    bool changedBefore = false;
+    if (diskCheck.changed.valid()) {
+        std::tie(changedBefore, onDisk) = diskCheck.changed.get();
+        // The look began before the page handed over its text; a write since is looked at again.
+        if (!changedBefore && !DocumentFile::status(target).sameFile(diskCheck.seen)) {
+            onDisk.clear();
+            changedBefore = DocumentFile::changedSince(target, document->stamp(), &onDisk);
+        }
+    }
     if (changedBefore && !m_dialogs->ask(changedOnDiskText(target)))
         return false;
     if (!knownEncoding)
@@ -333,18 +358,39 @@ bool DocumentFiles::writeDocument(Document *document, const QString &text, bool 
     FileStamp stamp;
     const QString error = [&] {
         const HostProgress progress(m_host, savingText(target));
-        return DocumentFile::write(target, encoded.bytes, &stamp, rewritten ? document->stamp().sha1 : QByteArray());
+        return DocumentFile::write(target, encoded.bytes, &stamp, rewritten ? document->stamp().digest() : QByteArray());
     }();
     if (!error.isEmpty()) {
         m_dialogs->tell(saveErrorText(target, error));
         return false;
     }
     document->setSaved(target, format, stamp);
+    settleStampLater(document);
     // What is on disk now is the markup, character references and line breaks included.
     document->setMarkup(encoded.exact ? written : TextFileCodec::decode(encoded.bytes, format.encoding).text);
     if (DocumentWindow *window = document->window(); window && page)
         window->htmlEditor()->setDocumentFile(target);
     return true;
+}
+
+void DocumentFiles::settleStampLater(Document *document)
+{
+    const FileStamp stamp = document->stamp();
+    if (!stamp.isKnown() || stamp.settled)
+        return;
+    const QPointer<Document> guard(document);
+    QTimer::singleShot(DocumentFile::msUntilSettling(stamp), this, [this, guard, stamp] {
+        if (!guard || !guard->stamp().sameFile(stamp))
+            return;
+        QThreadPool::globalInstance()->start([guard, stamp, path = guard->filePath()] {
+            const std::optional<FileStamp> settled = DocumentFile::settle(path, stamp);
+            if (settled)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, settled] {
+                    if (guard)
+                        guard->settleStamp(*settled);
+                });
+        });
+    });
 }
 
 void DocumentFiles::restoreDocumentButtons(Document *document)

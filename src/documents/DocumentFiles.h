@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -82,8 +83,20 @@ private:
     // The text a save writes; a page goes through the visual editor. Nothing when it did not
     // answer.
     std::optional<QString> textToSave(Document *document);
-    bool writeDocument(Document *document, const QString &text, bool promptUser);
+    // Whether another program changed the document's file since its stamp, with the bytes
+    // read to tell when they were read.
+    struct DiskCheck {
+        FileStamp stamp;
+        // The file as it was just before the look: a write that came later shows in it.
+        FileStamp seen;
+        std::future<std::pair<bool, QByteArray>> changed;
+    };
+    static DiskCheck startDiskCheck(Document *document);
+    bool writeDocument(Document *document, const QString &text, bool promptUser, DiskCheck diskCheck);
     void restoreDocumentButtons(Document *document);
+    // Reads the document's file once more when the clock tick of its stamp is over, so that
+    // later saves can tell another program's change from the file's times alone.
+    void settleStampLater(Document *document);
     // The page's process ended: the page is shown again from the newest text kept of it (the
     // recovery copy, else the document's markup); a page lost again soon after opens in the
     // source view, which needs no page process.

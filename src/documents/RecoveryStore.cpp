@@ -163,7 +163,7 @@ QString RecoveryStore::writeEntry(const QString &path, const RecoveryEntry &entr
         {QStringLiteral("declaredCharset"), QString::fromLatin1(entry.format.declaredCharset)},
         {QStringLiteral("stampSize"), entry.stamp.size},
         {QStringLiteral("stampModified"), entry.stamp.modified.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("stampSha1"), QString::fromLatin1(entry.stamp.sha1.toHex())},
+        {QStringLiteral("stampSha1"), QString::fromLatin1(entry.stamp.digest().toHex())},
         {QStringLiteral("text"), entry.text},
     };
     // The previous copy stays until this one is on disk whole.

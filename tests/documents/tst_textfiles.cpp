@@ -7,6 +7,7 @@
 #include "support/TestHelpers.h"
 #include "support/TestMain.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -465,6 +466,53 @@ private slots:
         // Gone: writing it again replaces nothing.
         QFile::remove(path);
         QVERIFY(!DocumentFile::changedSince(path, stamp));
+    }
+
+    // Once the clock tick a stamp was taken in is over and the file still holds its bytes, the
+    // file's times alone tell a change; until then, and for a file whose times stayed while
+    // its bytes did not, only the bytes do.
+    void settledStampsTellChangesByTheFileTimes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.html");
+        FileStamp stamp;
+        QVERIFY(DocumentFile::write(path, "one", &stamp).isEmpty());
+        QVERIFY(!stamp.settled);
+        QCOMPARE(stamp.digest(), QCryptographicHash::hash("one", QCryptographicHash::Sha1));
+        if (DocumentFile::msUntilSettling(stamp) > 0)
+            QVERIFY(!DocumentFile::settle(path, stamp));
+
+        // Times as the stamp has them, bytes other than its digest: never settled.
+        FileStamp sameTimes = DocumentFile::status(path);
+        QVERIFY(sameTimes.sameFile(stamp));
+        sameTimes.sha1 = QCryptographicHash::hash("two", QCryptographicHash::Sha1);
+        QTest::qWait(DocumentFile::msUntilSettling(stamp));
+        QVERIFY(!DocumentFile::settle(path, sameTimes));
+
+        const std::optional<FileStamp> settled = DocumentFile::settle(path, stamp);
+        QVERIFY(settled && settled->settled);
+        QByteArray read;
+        QVERIFY(!DocumentFile::changedSince(path, *settled, &read));
+        QVERIFY2(read.isEmpty(), "an unchanged file with a settled stamp is not read");
+        // Only touched: the times moved, the bytes tell it is no change.
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(!DocumentFile::changedSince(path, *settled, &read));
+        QCOMPARE(read, QByteArray("one"));
+        // Written in place or replaced, with the same size.
+        writeAll(path, "two");
+        QVERIFY(DocumentFile::changedSince(path, *settled));
+        QVERIFY(DocumentFile::write(path, "one", &stamp).isEmpty());
+        QTest::qWait(DocumentFile::msUntilSettling(stamp));
+        const std::optional<FileStamp> again = DocumentFile::settle(path, stamp);
+        QVERIFY(again && again->settled);
+        const QString other = dir.filePath("other.html");
+        writeAll(other, "two");
+        QVERIFY(QFile::remove(path) && QFile::rename(other, path));
+        QVERIFY(DocumentFile::changedSince(path, *again));
     }
 
     void recoveryStoreKeepsEntriesForTheNextRun()
