@@ -371,6 +371,13 @@ private slots:
         QTest::newRow("nested items out, items after them kept")
             << "<ul><li>top<ul><li>a</li><li>b</li><li>c</li></ul></li></ul>" << 3 << 4 << "outdent";
         QTest::newRow("a block pasted into a paragraph") << "<p>left <b>bold</b> right</p>" << 7 << 7 << "paste";
+        // The split's copy of the element around the caret is filled out of the page, where no
+        // mutation record sees the nodes moving into it.
+        QTest::newRow("a block pasted into a format inside a paragraph")
+            << "<p><font color=\"red\">left <b>bold</b> <i>right</i></font> end</p>" << 2 << 2 << "paste";
+        QTest::newRow("a block pasted at a heading's start, before a field")
+            << "<h2><font face=\"\">Tes long <select name=\"L1\"><option>one</option></select></font></h2>" << 0 << 0
+            << "paste";
     }
 
     void redoRestoresBlockChanges()

@@ -132,6 +132,37 @@ function writeAttribute(record, value) {
     }
 }
 
+// Where the nodes about to go into `parent` are held out of the page, if anywhere. Nodes
+// filled into a piece while it was out of the page (a copy a range's extraction makes for an
+// element it cuts, say) were moved without a record, as no observer sees there; when undo
+// takes such a node back into the page, the redo that takes it out again must put it back into
+// that piece, or the piece comes back into the page without it. And the same for the undo
+// after a redo.
+function heldOutside(parent, nodes) {
+    let held = null;
+    for (const node of nodes) {
+        const holder = node.parentNode;
+        if (holder && holder !== parent && !holder.isConnected) {
+            held = held || [];
+            held.push({ node, holder, next: node.nextSibling });
+        }
+    }
+    return held;
+}
+
+// Puts nodes just taken out of the page back where heldOutside found them, last first, so
+// that each one's next sibling is in its place again before the one before it goes in.
+function putBackOutside(held) {
+    if (!held)
+        return;
+    for (let i = held.length - 1; i >= 0; --i) {
+        const { node, holder, next } = held[i];
+        if (node.parentNode || holder.isConnected)
+            continue;
+        holder.insertBefore(node, next && next.parentNode === holder ? next : null);
+    }
+}
+
 function revertRecord(r) {
     switch (r.type) {
     case 'characterData':
@@ -143,6 +174,8 @@ function revertRecord(r) {
         break;
     case 'childList':
         removeNodes(r.target, r.addedNodes);
+        putBackOutside(r.addedHeld);
+        r.removedHeld = heldOutside(r.target, r.removedNodes);
         insertNodes(r.target, r.removedNodes, r.previousSibling, r.nextSibling);
         break;
     }
@@ -158,6 +191,8 @@ function replayRecord(r) {
         break;
     case 'childList':
         removeNodes(r.target, r.removedNodes);
+        putBackOutside(r.removedHeld);
+        r.addedHeld = heldOutside(r.target, r.addedNodes);
         insertNodes(r.target, r.addedNodes, r.previousSibling, r.nextSibling);
         break;
     }
@@ -600,23 +635,32 @@ class ChangeRecorder {
 
     // Takes `nodes` out of the page; siblings next to each other go as one record.
     remove(nodes) {
-        let i = 0;
-        while (i < nodes.length) {
+        for (const r of ChangeRecorder.siblingRuns(nodes)) {
+            if (!r)
+                continue;
+            this.history.changes.before(r);
+            removeNodes(r.target, r.removedNodes);
+            this.history.keep(r);
+        }
+    }
+
+    // The records of taking `nodes` out of the page, one per run of siblings next to each
+    // other, in their order (null for a node out of the page already). Each run's neighbours
+    // are read when the run is reached, after the runs before it were dealt with.
+    static *siblingRuns(nodes) {
+        for (let i = 0, j; i < nodes.length; i = j) {
             const parent = nodes[i].parentNode;
-            let j = i + 1;
-            if (parent)
-                while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
-                    ++j;
-            if (parent) {
-                const run = nodes.length === j - i ? nodes : nodes.slice(i, j);
-                const r = ChangeRecorder.childList(parent, [], run);
-                r.previousSibling = run[0].previousSibling;
-                r.nextSibling = run[run.length - 1].nextSibling;
-                this.history.changes.before(r);
-                removeNodes(parent, run);
-                this.history.keep(r);
+            j = i + 1;
+            if (!parent) {
+                yield null;
+                continue;
             }
-            i = j;
+            while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
+                ++j;
+            const r = ChangeRecorder.childList(parent, [], nodes.length === j - i ? nodes : nodes.slice(i, j));
+            r.previousSibling = nodes[i].previousSibling;
+            r.nextSibling = nodes[j - 1].nextSibling;
+            yield r;
         }
     }
 
@@ -651,21 +695,10 @@ class ChangeRecorder {
             return null;
         const moving = new Set(nodes);
         const runs = [];
-        let i = 0;
-        while (i < nodes.length) {
-            const parent = nodes[i].parentNode;
-            if (!parent)
-                return null;
-            let j = i + 1;
-            while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
-                ++j;
-            const r = ChangeRecorder.childList(parent, [], nodes.length === j - i ? nodes : nodes.slice(i, j));
-            r.previousSibling = nodes[i].previousSibling;
-            r.nextSibling = nodes[j - 1].nextSibling;
-            if (moving.has(r.previousSibling) || moving.has(r.nextSibling))
+        for (const r of ChangeRecorder.siblingRuns(nodes)) {
+            if (!r || moving.has(r.previousSibling) || moving.has(r.nextSibling))
                 return null;
             runs.push(r);
-            i = j;
         }
         return runs;
     }
