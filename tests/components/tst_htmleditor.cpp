@@ -647,6 +647,10 @@ private slots:
             << blocks << QStringList{"Underline 3 9", "save", "paste 10 12 zz", "save", "Undo", "Undo", "Redo"};
         QTest::newRow("text emptied next to text")
             << QStringLiteral("<p>ab<b>cd</b>ef</p><p>gh</p>") << QStringList{"paste 2 4 ", "Bold 0 3"};
+        // The parser takes "<odd<name>" as an element named "odd<name", which no element can
+        // be made with: its changed text is written without making one.
+        QTest::newRow("text changed in an element of an odd name")
+            << QStringLiteral("<p>one <odd<name>two</odd<name> three</p>") << QStringList{"paste 5 6 zz"};
         QTest::newRow("bold off everywhere")
             << QStringLiteral("<p><b>ab</b>cd<b>ef</b></p><p><strong>gh</strong></p>")
             << QStringList{"Bold 0 8", "Bold 0 8", "save", "Bold 1 7"};
@@ -685,6 +689,17 @@ private slots:
         }
         QCOMPARE(MarkupSplice::apply(markup, changes->value(QStringLiteral("regions")).toArray()).value_or(QString()),
                  page);
+    }
+
+    // A view switch puts the caret back by its place in the markup; one standing at a comment
+    // comes back before the comment, not inside its text, where nothing can be inserted.
+    void insertionAtACommentsPlace()
+    {
+        load(pageHtml(QStringLiteral("<p>one</p><!-- note --><p>two</p>")));
+        QVERIFY(m_editor->setCaretPlace(QJsonObject{{QStringLiteral("path"), QJsonArray{1, 1}},
+                                                    {QStringLiteral("offset"), -1}}));
+        QVERIFY(m_editor->pasteHtml(QStringLiteral("<b>x</b>")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>one</p><b>x</b><!-- note --><p>two</p>"));
     }
 
     // Typing into a long text keeps what the keys changed, not copies of the text: a copy per

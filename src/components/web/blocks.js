@@ -321,6 +321,9 @@ function setCaretPlace(place) {
             node = node.nextSibling;
         }
         sel.collapse(node, Math.min(offset, node.data.length));
+    } else if (node.nodeType !== Node.ELEMENT_NODE && node.nodeType !== Node.TEXT_NODE) {
+        // A caret before a comment comes back before it, not inside its text.
+        sel.collapse(node.parentNode, Array.prototype.indexOf.call(node.parentNode.childNodes, node));
     } else {
         const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
         const text = walker.nextNode();

@@ -86,19 +86,21 @@ const editor = {
         return step;
     },
 
-    // The caret goes where the step's last change was: after the text it put back or in.
+    // The caret goes where the step's last change was: after the text it put back or in. A
+    // comment's text is no place for a caret (nothing typed or inserted can go there): it goes
+    // after the comment.
     afterHistory(step, undone) {
         this.controls = this.controls.filter((el) => document.contains(el));
         const last = step[step.length - 1];
         const node = last && last.target;
         if (node && document.body && document.body.contains(node)) {
             const sel = document.getSelection();
-            if (last.type === 'characterData')
+            if (node.nodeType === Node.TEXT_NODE && last.type === 'characterData')
                 sel.collapse(node, Math.min(node.length, last.start + (undone ? last.removed : last.inserted).length));
-            else if (node.nodeType === Node.TEXT_NODE)
-                sel.collapse(node, node.length);
-            else
+            else if (node.nodeType === Node.ELEMENT_NODE)
                 sel.collapse(node, node.childNodes.length);
+            else
+                sel.collapse(node.parentNode, Array.prototype.indexOf.call(node.parentNode.childNodes, node) + 1);
         }
     },
 

@@ -198,6 +198,9 @@ function replayRecord(r) {
     }
 }
 
+// Elements whose text the markup holds as it is, without references.
+const RAW_TEXT_PARENTS = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
+
 // Which parts of the page changed since its markup was last taken as the document's (its load
 // or a save), so that a save rewrites only them and keeps every other byte as it was. Only
 // the undo history's mutation records count, never marks written into the page.
@@ -403,8 +406,13 @@ class ChangeTracker {
         case Node.COMMENT_NODE:
             return '<!--' + node.data + '-->';
         default: {
-            const holder = document.createElement(node.parentNode && node.parentNode.nodeType === Node.ELEMENT_NODE
-                ? node.parentNode.localName : 'div');
+            // Text is written as its parent writes it: raw inside the few elements whose text
+            // takes no references, escaped anywhere else. (The parent's own name may be no name
+            // an element can be made with: the parser takes "<x<" as one.)
+            const parent = node.parentNode;
+            const raw = parent && parent.nodeType === Node.ELEMENT_NODE &&
+                parent.namespaceURI === 'http://www.w3.org/1999/xhtml' && RAW_TEXT_PARENTS.has(parent.localName);
+            const holder = document.createElement(raw ? parent.localName : 'div');
             holder.appendChild(node.cloneNode(false));
             const html = holder.innerHTML;
             return html.includes('\r') ? html.replace(/\r/g, '&#13;') : html;
