@@ -691,6 +691,30 @@ private slots:
                  page);
     }
 
+    // The parser takes attribute names that no script could set ("value<" in `<p value<="1">`):
+    // such an attribute still takes a new value, goes, and comes back with undo and redo.
+    void attributeOfAnOddName()
+    {
+        load(pageHtml(QStringLiteral("<p id=\"p\" value<=\"1\">text</p>")));
+        const QString name = QStringLiteral("value<");
+        const QString original = m_editor->documentHtml();
+        const ElementHandle p = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("p")));
+        QVERIFY(m_editor->setElementAttribute(p, name, QStringLiteral("2")));
+        QCOMPARE(m_editor->elementAttribute(p, name).toString(), QStringLiteral("2"));
+        QVERIFY(m_editor->removeElementAttribute(p, name));
+        const QString removed = m_editor->documentHtml();
+        QVERIFY(!removed.contains(name));
+        m_editor->execCommand(C::Undo);
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->documentHtml(), original);
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->elementAttribute(p, name).toString(), QStringLiteral("2"));
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->documentHtml(), removed);
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->elementAttribute(p, name).toString(), QStringLiteral("2"));
+    }
+
     // A view switch puts the caret back by its place in the markup; one standing at a comment
     // comes back before the comment, not inside its text, where nothing can be inserted.
     void insertionAtACommentsPlace()

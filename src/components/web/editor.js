@@ -222,7 +222,7 @@ const REQUESTS = {
         // Writing what the element holds already changes nothing: no undo step, no edit.
         const el = handles.element(a.handle);
         if (el.getAttribute(a.name) !== a.value)
-            el.setAttribute(a.name, a.value);
+            setAnyAttribute(el, a.name, a.value);
         return true;
     },
     updateAttributes: (a) => {
@@ -230,7 +230,7 @@ const REQUESTS = {
         for (const name of a.remove || [])
             el.removeAttribute(name);
         for (const [name, value] of a.set || [])
-            el.setAttribute(name, value);
+            setAnyAttribute(el, name, value);
         return true;
     },
     removeAttribute: (a) => { handles.element(a.handle).removeAttribute(a.name); return true; },

@@ -117,6 +117,29 @@ function readAttribute(record) {
         : el.getAttribute(record.attributeName);
 }
 
+// Sets an attribute whatever its name. The parser takes names that setAttribute refuses
+// ("a<" in `<p a<="1">`): such an attribute that is there takes the value in place, and one
+// that is not comes from parsing an element that has it, its name going in as markup.
+function setAnyAttribute(el, name, value) {
+    const there = el.getAttributeNode(name);
+    if (there) {
+        there.value = value;
+        return;
+    }
+    try {
+        el.setAttribute(name, value);
+    } catch (e) {
+        const holder = document.createElement('template');
+        holder.innerHTML = '<i ' + name + '></i>';
+        const made = holder.content.firstChild && holder.content.firstChild.attributes[0];
+        if (!made || made.name !== name.toLowerCase())
+            throw e;
+        const attr = made.cloneNode();
+        attr.value = value;
+        el.setAttributeNode(attr);
+    }
+}
+
 function writeAttribute(record, value) {
     const el = record.target;
     const ns = record.attributeNamespace;
@@ -128,7 +151,7 @@ function writeAttribute(record, value) {
     } else if (ns) {
         el.setAttributeNS(ns, record.attributeName, value);
     } else {
-        el.setAttribute(record.attributeName, value);
+        setAnyAttribute(el, record.attributeName, value);
     }
 }
 
