@@ -647,6 +647,9 @@ private slots:
             << blocks << QStringList{"Underline 3 9", "save", "paste 10 12 zz", "save", "Undo", "Undo", "Redo"};
         QTest::newRow("text emptied next to text")
             << QStringLiteral("<p>ab<b>cd</b>ef</p><p>gh</p>") << QStringList{"paste 2 4 ", "Bold 0 3"};
+        QTest::newRow("a block pasted into a format, undone and redone")
+            << QStringLiteral("<p><font color=\"red\">left <b>bold</b> <i>right</i></font> end</p>")
+            << QStringList{"paste 2 2 <p>new</p>", "Undo", "Redo", "save", "Undo", "Redo"};
         // The parser takes "<odd<name>" as an element named "odd<name", which no element can
         // be made with: its changed text is written without making one.
         QTest::newRow("text changed in an element of an odd name")

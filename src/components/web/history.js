@@ -174,19 +174,26 @@ function heldOutside(parent, nodes) {
 }
 
 // Puts nodes just taken out of the page back where heldOutside found them, last first, so
-// that each one's next sibling is in its place again before the one before it goes in.
-function putBackOutside(held) {
+// that each one's next sibling is in its place again before the one before it goes in. The
+// holder's children changed: if it is of the markup and comes back into the page, a save
+// writes them afresh.
+function putBackOutside(held, changes) {
     if (!held)
         return;
     for (let i = held.length - 1; i >= 0; --i) {
         const { node, holder, next } = held[i];
         if (node.parentNode || holder.isConnected)
             continue;
+        const r = holder.nodeType === Node.ELEMENT_NODE ? { type: 'childList', target: holder } : null;
+        if (r)
+            changes.before(r);
         holder.insertBefore(node, next && next.parentNode === holder ? next : null);
+        if (r)
+            changes.note(r);
     }
 }
 
-function revertRecord(r) {
+function revertRecord(r, changes) {
     switch (r.type) {
     case 'characterData':
         r.target.replaceData(r.start, r.inserted.length, r.removed);
@@ -197,14 +204,14 @@ function revertRecord(r) {
         break;
     case 'childList':
         removeNodes(r.target, r.addedNodes);
-        putBackOutside(r.addedHeld);
+        putBackOutside(r.addedHeld, changes);
         r.removedHeld = heldOutside(r.target, r.removedNodes);
         insertNodes(r.target, r.removedNodes, r.previousSibling, r.nextSibling);
         break;
     }
 }
 
-function replayRecord(r) {
+function replayRecord(r, changes) {
     switch (r.type) {
     case 'characterData':
         r.target.replaceData(r.start, r.removed.length, r.inserted);
@@ -214,7 +221,7 @@ function replayRecord(r) {
         break;
     case 'childList':
         removeNodes(r.target, r.removedNodes);
-        putBackOutside(r.removedHeld);
+        putBackOutside(r.removedHeld, changes);
         r.addedHeld = heldOutside(r.target, r.addedNodes);
         insertNodes(r.target, r.addedNodes, r.previousSibling, r.nextSibling);
         break;
@@ -930,7 +937,7 @@ class EditHistory {
         this.quietly(() => {
             for (let i = step.length - 1; i >= 0; --i) {
                 this.changes.before(step[i]);
-                revertRecord(step[i]);
+                revertRecord(step[i], this.changes);
                 this.changes.note(step[i]);
                 this.elements.note(step[i], true);
             }
@@ -949,7 +956,7 @@ class EditHistory {
         this.quietly(() => {
             for (const r of step) {
                 this.changes.before(r);
-                replayRecord(r);
+                replayRecord(r, this.changes);
                 this.changes.note(r);
                 this.elements.note(r);
             }
