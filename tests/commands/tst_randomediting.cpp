@@ -604,8 +604,16 @@ private:
         QSignalSpy failures(editor(), &HtmlEditor::operationFailed);
         for (int i = 1; i <= steps && m_failure.isEmpty(); ++i) {
             m_step = i;
+            const qsizetype from = m_steps.size();
+            QElapsedTimer took;
+            took.start();
             step();
             checkStep(failures);
+            // A slow step says which, for telling a page held up (fonts looked up on a loaded
+            // machine, say) from one that stopped answering.
+            if (took.elapsed() > 3000)
+                qInfo("random editing: step %d took %lld ms: %s", i, took.elapsed(),
+                      qPrintable(m_steps.mid(from + 1).join(QStringLiteral("; "))));
         }
         if (m_failure.isEmpty())
             checkUndoAll();
