@@ -694,6 +694,33 @@ private slots:
                  page);
     }
 
+    // The engine's list command never comes back over a list inside <pre> with spaces between
+    // its items: the list buttons are not offered there, and the page keeps answering.
+    void listCommandsLeftOutWhereTheEngineStalls_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("spaces between the items of a list in pre")
+            << "<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>" << false;
+        QTest::newRow("the same list outside pre") << "<div><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << true;
+    }
+
+    void listCommandsLeftOutWhereTheEngineStalls()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, offered);
+        load(pageHtml(body));
+        const QString tag = body.startsWith(QLatin1String("<pre")) ? QStringLiteral("PRE") : QStringLiteral("DIV");
+        QVERIFY(m_editor->selectElement(ElementHandle::of(findElement(m_editor->elementTree(), tag))));
+        const QString before = m_editor->documentHtml();
+        for (const int code : {int(C::OrderList), int(C::UnorderList)})
+            QCOMPARE(m_editor->queryStatus(code) >= int(C::Enabled), offered);
+        QSignalSpy failed(m_editor, &HtmlEditor::operationFailed);
+        m_editor->execCommand(C::OrderList);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_editor->documentHtml() != before, offered);
+    }
+
     // The parser takes attribute names that no script could set ("value<" in `<p value<="1">`):
     // such an attribute still takes a new value, goes, and comes back with undo and redo.
     void attributeOfAnOddName()
