@@ -193,6 +193,23 @@ function putBackOutside(held, changes) {
     }
 }
 
+// Writes the attribute a record is about, and only that one. An input whose type goes from a
+// text kind to a button kind (radio, checkbox...) writes what was typed into it to its value
+// attribute: done by undo or redo, where no record is made, that change would stay and the
+// page come back other than it was.
+function writeRecordedAttribute(r, value) {
+    const el = r.target;
+    const input = el.localName === 'input' && !r.attributeNamespace && r.attributeName === 'type';
+    const valueBefore = input ? el.getAttribute('value') : null;
+    writeAttribute(r, value);
+    if (input && el.getAttribute('value') !== valueBefore) {
+        if (valueBefore === null)
+            el.removeAttribute('value');
+        else
+            el.setAttribute('value', valueBefore);
+    }
+}
+
 function revertRecord(r, changes) {
     switch (r.type) {
     case 'characterData':
@@ -200,7 +217,7 @@ function revertRecord(r, changes) {
         break;
     case 'attributes':
         r.newValue = readAttribute(r);
-        writeAttribute(r, r.oldValue);
+        writeRecordedAttribute(r, r.oldValue);
         break;
     case 'childList':
         removeNodes(r.target, r.addedNodes);
@@ -217,7 +234,7 @@ function replayRecord(r, changes) {
         r.target.replaceData(r.start, r.removed.length, r.inserted);
         break;
     case 'attributes':
-        writeAttribute(r, r.newValue);
+        writeRecordedAttribute(r, r.newValue);
         break;
     case 'childList':
         removeNodes(r.target, r.removedNodes);
