@@ -77,7 +77,10 @@ long_run() {
   else
     failed=1
     report+=("$(printf '%-14s FAILED  see %s' "$name" "$log")")
-    grep -E '^FAIL|^   Loc|seed [0-9]+ \(page|run it again' "$log" | head -n 12 | sed 's/^/   /'
+    # A request that got no answer names the requests open around it, and a slow step says
+    # which: together they tell a page held up from one that stopped answering.
+    grep -E '^FAIL|^   Loc|seed [0-9]+ \(page|run it again|timed out; requests still open|step [0-9]+ took' "$log" \
+      | head -n 16 | sed 's/^/   /'
   fi
 }
 

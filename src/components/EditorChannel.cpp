@@ -42,6 +42,7 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("no page is ready"), {}};
     const int id = m_nextRequest++;
     m_open.insert(id, std::nullopt);
+    m_asked.insert(id, operation);
     emit m_bridge->request(id, EditorProtocol::operationName(operation), arguments);
 
     QDeadlineTimer deadline(timeoutMs);
@@ -58,9 +59,17 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the editor went away"), {}};
 
     const std::optional<QJsonValue> answer = m_open.take(id);
+    m_asked.remove(id);
     if (!answer) {
         if (!m_layerReady)
             return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the page was replaced"), {}};
+        QStringList around;
+        for (auto it = m_asked.cbegin(); it != m_asked.cend(); ++it)
+            around << QStringLiteral("%1 #%2%3").arg(EditorProtocol::operationName(it.value())).arg(it.key())
+                          .arg(m_open.value(it.key()).has_value() ? QStringLiteral(" (answered)") : QString());
+        qWarning().noquote() << "editor operation" << EditorProtocol::operationName(operation) << '#' << id
+                             << "timed out; requests still open around it:"
+                             << (around.isEmpty() ? QStringLiteral("none") : around.join(QStringLiteral(", ")));
         return fail(operation, EditorReply::TimedOut,
                     QStringLiteral("no answer within %1 ms").arg(timeoutMs));
     }

@@ -70,6 +70,9 @@ private:
     bool m_layerReady = false;
     int m_nextRequest = 1;
     QHash<int, std::optional<QJsonValue>> m_open;
+    // What each request still waiting asked for: a request that times out names the ones it
+    // waited inside of, for finding what held the page up.
+    QHash<int, EditorOperation> m_asked;
 };
 
 } // namespace tesmyr

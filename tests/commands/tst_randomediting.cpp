@@ -578,9 +578,20 @@ private:
         refresh();
     }
 
+    void startWithPage()
+    {
+        m_window = startedMainWindow();
+        m_window->toolsPanel()->tabs()->setCurrentIndex(ToolsPanel::PropertiesTab);
+        // The empty first window goes; the page is the only document.
+        m_window->registry()->window(1)->close();
+        QTRY_COMPARE(m_window->registry()->count(), 0);
+        openPage();
+    }
+
     // One run: `steps` random steps on a page the seed picks, then everything undone and the
-    // file saved, which must hold the bytes it was opened with.
-    void run(quint32 seed, int steps)
+    // file saved, which must hold the bytes it was opened with. A run that finds a fault
+    // prints every step that led to it and gives back what it found; empty when clean.
+    QString run(quint32 seed, int steps)
     {
         m_seed = seed;
         m_random.seed(seed);
@@ -591,33 +602,36 @@ private:
         m_switches = 0;
         m_dir = std::make_unique<QTemporaryDir>();
         settingsStore().clear();
-        m_window = startedMainWindow();
-        m_window->toolsPanel()->tabs()->setCurrentIndex(ToolsPanel::PropertiesTab);
-        // The empty first window goes; the page is the only document.
-        m_window->registry()->window(1)->close();
-        QTRY_COMPARE(m_window->registry()->count(), 0);
-        openPage();
+        startWithPage();
         if (QTest::currentTestFailed())
-            return;
+            return QStringLiteral("seed %1: the page did not open").arg(seed);
         m_historyStart = document()->markup();
 
         QSignalSpy failures(editor(), &HtmlEditor::operationFailed);
         for (int i = 1; i <= steps && m_failure.isEmpty(); ++i) {
             m_step = i;
+            const qsizetype from = m_steps.size();
+            QElapsedTimer took;
+            took.start();
             step();
             checkStep(failures);
+            // A slow step says which, for telling a page held up (fonts looked up on a loaded
+            // machine, say) from one that stopped answering.
+            if (took.elapsed() > 3000)
+                qInfo("random editing: step %d took %lld ms: %s", i, took.elapsed(),
+                      qPrintable(m_steps.mid(from + 1).join(QStringLiteral("; "))));
         }
         if (m_failure.isEmpty())
             checkUndoAll();
         if (m_failure.isEmpty())
             checkSavedBytes();
-        if (!m_failure.isEmpty()) {
-            // Every step, in full: a test failure's own message is cut short.
-            for (const QString &line : report().split(QLatin1Char('\n')))
-                qWarning("%s", qPrintable(line));
-            QFAIL(qPrintable(QStringLiteral("seed %1 (page %2): %3").arg(m_seed).arg(m_pageName, m_failure)));
-        }
         m_window.reset();
+        if (m_failure.isEmpty())
+            return QString();
+        // Every step, in full: a test failure's own message is cut short.
+        for (const QString &line : report().split(QLatin1Char('\n')))
+            qWarning("%s", qPrintable(line));
+        return QStringLiteral("seed %1 (page %2): %3").arg(m_seed).arg(m_pageName, m_failure);
     }
 
     // With everything undone, a page whose markup was never replaced
@@ -666,10 +680,14 @@ private slots:
     {
         QFETCH(quint32, seed);
         QFETCH(int, steps);
-        run(seed, steps);
+        const QString failure = run(seed, steps);
+        if (!failure.isEmpty())
+            QFAIL(qPrintable(failure));
     }
 
-    // Seeds from the environment: one seed again, or fresh seeds for a number of seconds.
+    // Seeds from the environment: one seed again, or fresh seeds for a number of seconds. A
+    // long run goes on past a failing seed, so that one run collects every fault it meets
+    // (a fault that depends on timing may not come back when its seed runs again).
     void longRun()
     {
         const QByteArray seconds = qgetenv("TESMYR_RANDOM_SECONDS");
@@ -680,7 +698,9 @@ private slots:
                               ? qEnvironmentVariableIntValue("TESMYR_RANDOM_STEPS")
                               : 400;
         if (!seed.isEmpty()) {
-            run(seed.toUInt(), steps);
+            const QString failure = run(seed.toUInt(), steps);
+            if (!failure.isEmpty())
+                QFAIL(qPrintable(failure));
             return;
         }
         QElapsedTimer clock;
@@ -689,16 +709,22 @@ private slots:
         quint32 next = quint32(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff);
         int runs = 0;
         qint64 totalSteps = 0;
+        QStringList failures;
         while (clock.elapsed() < budget) {
             const quint32 current = next++;
             qInfo("random editing: seed %u", current);
-            run(current, steps);
+            const QString failure = run(current, steps);
             if (QTest::currentTestFailed())
                 return;
+            if (!failure.isEmpty())
+                failures << failure;
             ++runs;
-            totalSteps += steps;
+            totalSteps += m_step;
         }
-        qInfo("random editing: %d runs, %lld steps in %lld s, all clean", runs, totalSteps, clock.elapsed() / 1000);
+        qInfo("random editing: %d runs, %lld steps in %lld s, %s", runs, totalSteps, clock.elapsed() / 1000,
+              failures.isEmpty() ? "all clean" : qPrintable(QStringLiteral("%1 failed").arg(failures.size())));
+        if (!failures.isEmpty())
+            QFAIL(qPrintable(failures.join(QStringLiteral("\n"))));
     }
 };
 

@@ -371,6 +371,13 @@ private slots:
         QTest::newRow("nested items out, items after them kept")
             << "<ul><li>top<ul><li>a</li><li>b</li><li>c</li></ul></li></ul>" << 3 << 4 << "outdent";
         QTest::newRow("a block pasted into a paragraph") << "<p>left <b>bold</b> right</p>" << 7 << 7 << "paste";
+        // The split's copy of the element around the caret is filled out of the page, where no
+        // mutation record sees the nodes moving into it.
+        QTest::newRow("a block pasted into a format inside a paragraph")
+            << "<p><font color=\"red\">left <b>bold</b> <i>right</i></font> end</p>" << 2 << 2 << "paste";
+        QTest::newRow("a block pasted at a heading's start, before a field")
+            << "<h2><font face=\"\">Tes long <select name=\"L1\"><option>one</option></select></font></h2>" << 0 << 0
+            << "paste";
     }
 
     void redoRestoresBlockChanges()
@@ -640,6 +647,13 @@ private slots:
             << blocks << QStringList{"Underline 3 9", "save", "paste 10 12 zz", "save", "Undo", "Undo", "Redo"};
         QTest::newRow("text emptied next to text")
             << QStringLiteral("<p>ab<b>cd</b>ef</p><p>gh</p>") << QStringList{"paste 2 4 ", "Bold 0 3"};
+        QTest::newRow("a block pasted into a format, undone and redone")
+            << QStringLiteral("<p><font color=\"red\">left <b>bold</b> <i>right</i></font> end</p>")
+            << QStringList{"paste 2 2 <p>new</p>", "Undo", "Redo", "save", "Undo", "Redo"};
+        // The parser takes "<odd<name>" as an element named "odd<name", which no element can
+        // be made with: its changed text is written without making one.
+        QTest::newRow("text changed in an element of an odd name")
+            << QStringLiteral("<p>one <odd<name>two</odd<name> three</p>") << QStringList{"paste 5 6 zz"};
         QTest::newRow("bold off everywhere")
             << QStringLiteral("<p><b>ab</b>cd<b>ef</b></p><p><strong>gh</strong></p>")
             << QStringList{"Bold 0 8", "Bold 0 8", "save", "Bold 1 7"};
@@ -679,6 +693,68 @@ private slots:
         }
         QCOMPARE(MarkupSplice::apply(markup, changes.value(QStringLiteral("regions")).toArray()).value_or(QString()),
                  page);
+    }
+
+    // The engine's list command never comes back over a list inside <pre> with spaces between
+    // its items: the list buttons are not offered there, and the page keeps answering.
+    void listCommandsLeftOutWhereTheEngineStalls_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("spaces between the items of a list in pre")
+            << "<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>" << false;
+        QTest::newRow("the same list outside pre") << "<div><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << true;
+    }
+
+    void listCommandsLeftOutWhereTheEngineStalls()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, offered);
+        load(pageHtml(body));
+        const QString tag = body.startsWith(QLatin1String("<pre")) ? QStringLiteral("PRE") : QStringLiteral("DIV");
+        QVERIFY(m_editor->selectElement(ElementHandle::of(findElement(m_editor->elementTree(), tag))));
+        const QString before = m_editor->documentHtml();
+        for (const int code : {int(C::OrderList), int(C::UnorderList)})
+            QCOMPARE(m_editor->queryStatus(code) >= int(C::Enabled), offered);
+        QSignalSpy failed(m_editor, &HtmlEditor::operationFailed);
+        m_editor->execCommand(C::OrderList);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_editor->documentHtml() != before, offered);
+    }
+
+    // The parser takes attribute names that no script could set ("value<" in `<p value<="1">`):
+    // such an attribute still takes a new value, goes, and comes back with undo and redo.
+    void attributeOfAnOddName()
+    {
+        load(pageHtml(QStringLiteral("<p id=\"p\" value<=\"1\">text</p>")));
+        const QString name = QStringLiteral("value<");
+        const QString original = m_editor->documentHtml();
+        const ElementHandle p = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("p")));
+        QVERIFY(m_editor->setElementAttribute(p, name, QStringLiteral("2")));
+        QCOMPARE(m_editor->elementAttribute(p, name).toString(), QStringLiteral("2"));
+        QVERIFY(m_editor->removeElementAttribute(p, name));
+        const QString removed = m_editor->documentHtml();
+        QVERIFY(!removed.contains(name));
+        m_editor->execCommand(C::Undo);
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->documentHtml(), original);
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->elementAttribute(p, name).toString(), QStringLiteral("2"));
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->documentHtml(), removed);
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->elementAttribute(p, name).toString(), QStringLiteral("2"));
+    }
+
+    // A view switch puts the caret back by its place in the markup; one standing at a comment
+    // comes back before the comment, not inside its text, where nothing can be inserted.
+    void insertionAtACommentsPlace()
+    {
+        load(pageHtml(QStringLiteral("<p>one</p><!-- note --><p>two</p>")));
+        QVERIFY(m_editor->setCaretPlace(QJsonObject{{QStringLiteral("path"), QJsonArray{1, 1}},
+                                                    {QStringLiteral("offset"), -1}}));
+        QVERIFY(m_editor->pasteHtml(QStringLiteral("<b>x</b>")));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), QStringLiteral("<p>one</p><b>x</b><!-- note --><p>two</p>"));
     }
 
     // Typing into a long text keeps what the keys changed, not copies of the text: a copy per

@@ -140,6 +140,29 @@ function itemsToParagraphs(list, items) {
 }
 
 // Switches the list of the selection off, or runs the engine's list command.
+// The engine's list command never comes back (it keeps the page's process busy for good) over
+// a list whose own text between its items shows as it stands: spaces between the items of a
+// list inside <pre>. The list commands are not offered there.
+function listCommandStalls(range) {
+    const root = range ? elementOf(range.commonAncestorContainer) : null;
+    if (!root)
+        return false;
+    const lists = [];
+    for (let e = root; e; e = e.parentElement)
+        if (e.tagName === 'UL' || e.tagName === 'OL')
+            lists.push(e);
+    for (const list of root.querySelectorAll('ul, ol'))
+        if (range.intersectsNode(list))
+            lists.push(list);
+    const looseText = (list) => {
+        for (let n = list.firstChild; n; n = n.nextSibling)
+            if (n.nodeType === Node.TEXT_NODE && n.data !== '')
+                return true;
+        return false;
+    };
+    return lists.some((list) => looseText(list) && /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace));
+}
+
 function toggleList(command, tag) {
     const range = selectionRange();
     const list = range ? innermostList(range) : null;
@@ -148,6 +171,8 @@ function toggleList(command, tag) {
         if (items.length)
             return keepingSelection(() => itemsToParagraphs(list, items));
     }
+    if (listCommandStalls(range))
+        return false;
     const ok = insertList(command);
     const made = selectionRange() ? innermostList(selectionRange()) : null;
     if (ok && made && made.tagName === tag)
@@ -321,6 +346,9 @@ function setCaretPlace(place) {
             node = node.nextSibling;
         }
         sel.collapse(node, Math.min(offset, node.data.length));
+    } else if (node.nodeType !== Node.ELEMENT_NODE && node.nodeType !== Node.TEXT_NODE) {
+        // A caret before a comment comes back before it, not inside its text.
+        sel.collapse(node.parentNode, Array.prototype.indexOf.call(node.parentNode.childNodes, node));
     } else {
         const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
         const text = walker.nextNode();

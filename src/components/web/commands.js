@@ -158,6 +158,8 @@ const when = {
     element: (c) => c.control || c.text,
 };
 
+const listable = (c) => c.text && !listCommandStalls(c.range);
+
 function engineCommand(name, state) {
     return command({ enabled: when.text, state, run: (arg) => docExec(name, arg) });
 }
@@ -175,9 +177,9 @@ const COMMANDS = {
     JustifyLeft: engineCommand('justifyLeft', (c) => boolState(c.sameAlign && c.align === 'left')),
     JustifyCenter: engineCommand('justifyCenter', (c) => boolState(c.sameAlign && c.align === 'center')),
     JustifyRight: engineCommand('justifyRight', (c) => boolState(c.sameAlign && c.align === 'right')),
-    OrderList: command({ enabled: when.text, state: (c) => boolState(c.sameList && c.list === 'OL'),
+    OrderList: command({ enabled: listable, state: (c) => boolState(c.sameList && c.list === 'OL'),
         run: () => toggleList('insertOrderedList', 'OL') }),
-    UnorderList: command({ enabled: when.text, state: (c) => boolState(c.sameList && c.list === 'UL'),
+    UnorderList: command({ enabled: listable, state: (c) => boolState(c.sameList && c.list === 'UL'),
         run: () => toggleList('insertUnorderedList', 'UL') }),
     Indent: command({ enabled: when.text, run: () => indentItems() }),
     Outdent: command({ enabled: when.text, run: () => outdentItems() }),

@@ -86,19 +86,21 @@ const editor = {
         return step;
     },
 
-    // The caret goes where the step's last change was: after the text it put back or in.
+    // The caret goes where the step's last change was: after the text it put back or in. A
+    // comment's text is no place for a caret (nothing typed or inserted can go there): it goes
+    // after the comment.
     afterHistory(step, undone) {
         this.controls = this.controls.filter((el) => document.contains(el));
         const last = step[step.length - 1];
         const node = last && last.target;
         if (node && document.body && document.body.contains(node)) {
             const sel = document.getSelection();
-            if (last.type === 'characterData')
+            if (node.nodeType === Node.TEXT_NODE && last.type === 'characterData')
                 sel.collapse(node, Math.min(node.length, last.start + (undone ? last.removed : last.inserted).length));
-            else if (node.nodeType === Node.TEXT_NODE)
-                sel.collapse(node, node.length);
-            else
+            else if (node.nodeType === Node.ELEMENT_NODE)
                 sel.collapse(node, node.childNodes.length);
+            else
+                sel.collapse(node.parentNode, Array.prototype.indexOf.call(node.parentNode.childNodes, node) + 1);
         }
     },
 
@@ -220,7 +222,7 @@ const REQUESTS = {
         // Writing what the element holds already changes nothing: no undo step, no edit.
         const el = handles.element(a.handle);
         if (el.getAttribute(a.name) !== a.value)
-            el.setAttribute(a.name, a.value);
+            setAnyAttribute(el, a.name, a.value);
         return true;
     },
     updateAttributes: (a) => {
@@ -228,7 +230,7 @@ const REQUESTS = {
         for (const name of a.remove || [])
             el.removeAttribute(name);
         for (const [name, value] of a.set || [])
-            el.setAttribute(name, value);
+            setAnyAttribute(el, name, value);
         return true;
     },
     removeAttribute: (a) => { handles.element(a.handle).removeAttribute(a.name); return true; },

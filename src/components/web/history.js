@@ -117,6 +117,29 @@ function readAttribute(record) {
         : el.getAttribute(record.attributeName);
 }
 
+// Sets an attribute whatever its name. The parser takes names that setAttribute refuses
+// ("a<" in `<p a<="1">`): such an attribute that is there takes the value in place, and one
+// that is not comes from parsing an element that has it, its name going in as markup.
+function setAnyAttribute(el, name, value) {
+    const there = el.getAttributeNode(name);
+    if (there) {
+        there.value = value;
+        return;
+    }
+    try {
+        el.setAttribute(name, value);
+    } catch (e) {
+        const holder = document.createElement('template');
+        holder.innerHTML = '<i ' + name + '></i>';
+        const made = holder.content.firstChild && holder.content.firstChild.attributes[0];
+        if (!made || made.name !== name.toLowerCase())
+            throw e;
+        const attr = made.cloneNode();
+        attr.value = value;
+        el.setAttributeNode(attr);
+    }
+}
+
 function writeAttribute(record, value) {
     const el = record.target;
     const ns = record.attributeNamespace;
@@ -128,40 +151,102 @@ function writeAttribute(record, value) {
     } else if (ns) {
         el.setAttributeNS(ns, record.attributeName, value);
     } else {
-        el.setAttribute(record.attributeName, value);
+        setAnyAttribute(el, record.attributeName, value);
     }
 }
 
-function revertRecord(r) {
+// Where the nodes about to go into `parent` are held out of the page, if anywhere. Nodes
+// filled into a piece while it was out of the page (a copy a range's extraction makes for an
+// element it cuts, say) were moved without a record, as no observer sees there; when undo
+// takes such a node back into the page, the redo that takes it out again must put it back into
+// that piece, or the piece comes back into the page without it. And the same for the undo
+// after a redo.
+function heldOutside(parent, nodes) {
+    let held = null;
+    for (const node of nodes) {
+        const holder = node.parentNode;
+        if (holder && holder !== parent && !holder.isConnected) {
+            held = held || [];
+            held.push({ node, holder, next: node.nextSibling });
+        }
+    }
+    return held;
+}
+
+// Puts nodes just taken out of the page back where heldOutside found them, last first, so
+// that each one's next sibling is in its place again before the one before it goes in. The
+// holder's children changed: if it is of the markup and comes back into the page, a save
+// writes them afresh.
+function putBackOutside(held, changes) {
+    if (!held)
+        return;
+    for (let i = held.length - 1; i >= 0; --i) {
+        const { node, holder, next } = held[i];
+        if (node.parentNode || holder.isConnected)
+            continue;
+        const r = holder.nodeType === Node.ELEMENT_NODE ? { type: 'childList', target: holder } : null;
+        if (r)
+            changes.before(r);
+        holder.insertBefore(node, next && next.parentNode === holder ? next : null);
+        if (r)
+            changes.note(r);
+    }
+}
+
+// Writes the attribute a record is about, and only that one. An input whose type goes from a
+// text kind to a button kind (radio, checkbox...) writes what was typed into it to its value
+// attribute: done by undo or redo, where no record is made, that change would stay and the
+// page come back other than it was.
+function writeRecordedAttribute(r, value) {
+    const el = r.target;
+    const input = el.localName === 'input' && !r.attributeNamespace && r.attributeName === 'type';
+    const valueBefore = input ? el.getAttribute('value') : null;
+    writeAttribute(r, value);
+    if (input && el.getAttribute('value') !== valueBefore) {
+        if (valueBefore === null)
+            el.removeAttribute('value');
+        else
+            el.setAttribute('value', valueBefore);
+    }
+}
+
+function revertRecord(r, changes) {
     switch (r.type) {
     case 'characterData':
         r.target.replaceData(r.start, r.inserted.length, r.removed);
         break;
     case 'attributes':
         r.newValue = readAttribute(r);
-        writeAttribute(r, r.oldValue);
+        writeRecordedAttribute(r, r.oldValue);
         break;
     case 'childList':
         removeNodes(r.target, r.addedNodes);
+        putBackOutside(r.addedHeld, changes);
+        r.removedHeld = heldOutside(r.target, r.removedNodes);
         insertNodes(r.target, r.removedNodes, r.previousSibling, r.nextSibling);
         break;
     }
 }
 
-function replayRecord(r) {
+function replayRecord(r, changes) {
     switch (r.type) {
     case 'characterData':
         r.target.replaceData(r.start, r.removed.length, r.inserted);
         break;
     case 'attributes':
-        writeAttribute(r, r.newValue);
+        writeRecordedAttribute(r, r.newValue);
         break;
     case 'childList':
         removeNodes(r.target, r.removedNodes);
+        putBackOutside(r.removedHeld, changes);
+        r.addedHeld = heldOutside(r.target, r.addedNodes);
         insertNodes(r.target, r.addedNodes, r.previousSibling, r.nextSibling);
         break;
     }
 }
+
+// Elements whose text the markup holds as it is, without references.
+const RAW_TEXT_PARENTS = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
 
 // Which parts of the page changed since its markup was last taken as the document's (its load
 // or a save), so that a save rewrites only them and keeps every other byte as it was. Only
@@ -368,8 +453,13 @@ class ChangeTracker {
         case Node.COMMENT_NODE:
             return '<!--' + node.data + '-->';
         default: {
-            const holder = document.createElement(node.parentNode && node.parentNode.nodeType === Node.ELEMENT_NODE
-                ? node.parentNode.localName : 'div');
+            // Text is written as its parent writes it: raw inside the few elements whose text
+            // takes no references, escaped anywhere else. (The parent's own name may be no name
+            // an element can be made with: the parser takes "<x<" as one.)
+            const parent = node.parentNode;
+            const raw = parent && parent.nodeType === Node.ELEMENT_NODE &&
+                parent.namespaceURI === 'http://www.w3.org/1999/xhtml' && RAW_TEXT_PARENTS.has(parent.localName);
+            const holder = document.createElement(raw ? parent.localName : 'div');
             holder.appendChild(node.cloneNode(false));
             const html = holder.innerHTML;
             return html.includes('\r') ? html.replace(/\r/g, '&#13;') : html;
@@ -600,23 +690,32 @@ class ChangeRecorder {
 
     // Takes `nodes` out of the page; siblings next to each other go as one record.
     remove(nodes) {
-        let i = 0;
-        while (i < nodes.length) {
+        for (const r of ChangeRecorder.siblingRuns(nodes)) {
+            if (!r)
+                continue;
+            this.history.changes.before(r);
+            removeNodes(r.target, r.removedNodes);
+            this.history.keep(r);
+        }
+    }
+
+    // The records of taking `nodes` out of the page, one per run of siblings next to each
+    // other, in their order (null for a node out of the page already). Each run's neighbours
+    // are read when the run is reached, after the runs before it were dealt with.
+    static *siblingRuns(nodes) {
+        for (let i = 0, j; i < nodes.length; i = j) {
             const parent = nodes[i].parentNode;
-            let j = i + 1;
-            if (parent)
-                while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
-                    ++j;
-            if (parent) {
-                const run = nodes.length === j - i ? nodes : nodes.slice(i, j);
-                const r = ChangeRecorder.childList(parent, [], run);
-                r.previousSibling = run[0].previousSibling;
-                r.nextSibling = run[run.length - 1].nextSibling;
-                this.history.changes.before(r);
-                removeNodes(parent, run);
-                this.history.keep(r);
+            j = i + 1;
+            if (!parent) {
+                yield null;
+                continue;
             }
-            i = j;
+            while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
+                ++j;
+            const r = ChangeRecorder.childList(parent, [], nodes.length === j - i ? nodes : nodes.slice(i, j));
+            r.previousSibling = nodes[i].previousSibling;
+            r.nextSibling = nodes[j - 1].nextSibling;
+            yield r;
         }
     }
 
@@ -651,21 +750,10 @@ class ChangeRecorder {
             return null;
         const moving = new Set(nodes);
         const runs = [];
-        let i = 0;
-        while (i < nodes.length) {
-            const parent = nodes[i].parentNode;
-            if (!parent)
-                return null;
-            let j = i + 1;
-            while (j < nodes.length && nodes[j].previousSibling === nodes[j - 1])
-                ++j;
-            const r = ChangeRecorder.childList(parent, [], nodes.length === j - i ? nodes : nodes.slice(i, j));
-            r.previousSibling = nodes[i].previousSibling;
-            r.nextSibling = nodes[j - 1].nextSibling;
-            if (moving.has(r.previousSibling) || moving.has(r.nextSibling))
+        for (const r of ChangeRecorder.siblingRuns(nodes)) {
+            if (!r || moving.has(r.previousSibling) || moving.has(r.nextSibling))
                 return null;
             runs.push(r);
-            i = j;
         }
         return runs;
     }
@@ -866,7 +954,7 @@ class EditHistory {
         this.quietly(() => {
             for (let i = step.length - 1; i >= 0; --i) {
                 this.changes.before(step[i]);
-                revertRecord(step[i]);
+                revertRecord(step[i], this.changes);
                 this.changes.note(step[i]);
                 this.elements.note(step[i], true);
             }
@@ -885,7 +973,7 @@ class EditHistory {
         this.quietly(() => {
             for (const r of step) {
                 this.changes.before(r);
-                replayRecord(r);
+                replayRecord(r, this.changes);
                 this.changes.note(r);
                 this.elements.note(r);
             }

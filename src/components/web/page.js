@@ -472,13 +472,23 @@ function elementAtSelection(atStart) {
     return el ? describeElement(el) : null;
 }
 
-// Places a range inside the body when the selection is elsewhere (or nowhere).
+// Places a range inside the body when the selection is elsewhere (or nowhere); an end inside
+// a comment's text goes after the comment, as nothing can be put in there.
 function editableRange() {
     let range = selectionRange();
     if (!insideBody(range)) {
         range = document.createRange();
         range.selectNodeContents(document.body);
         range.collapse(false);
+        return range;
+    }
+    const inComment = (node) => node.nodeType === Node.COMMENT_NODE;
+    if (inComment(range.startContainer) || inComment(range.endContainer)) {
+        range = range.cloneRange();
+        if (inComment(range.endContainer))
+            range.setEndAfter(range.endContainer);
+        if (inComment(range.startContainer))
+            range.setStartAfter(range.startContainer);
     }
     return range;
 }
