@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace tesmyr {
 
 EditorChannel::EditorChannel(QObject *parent) : QObject(parent)
@@ -40,6 +42,13 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
 {
     if (!m_layerReady)
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("no page is ready"), {}};
+    // Taken for this request alone: those made while it waits are not this one's.
+    const bool quiet = std::exchange(m_quiet, false);
+    struct Restore {
+        QPointer<EditorChannel> channel;
+        bool quiet;
+        ~Restore() { if (channel) channel->m_quiet = quiet; }
+    } restore{this, quiet};
     const int id = m_nextRequest++;
     m_open.insert(id, std::nullopt);
     m_asked.insert(id, operation);
@@ -71,14 +80,14 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
                              << "timed out; requests still open around it:"
                              << (around.isEmpty() ? QStringLiteral("none") : around.join(QStringLiteral(", ")));
         return fail(operation, EditorReply::TimedOut,
-                    QStringLiteral("no answer within %1 ms").arg(timeoutMs));
+                    QStringLiteral("no answer within %1 ms").arg(timeoutMs), quiet);
     }
     const QJsonObject reply = answer->toObject();
     EditorReply result;
     if (reply.contains(QLatin1String("error")))
-        result = fail(operation, EditorReply::Failed, reply.value(QLatin1String("error")).toString());
+        result = fail(operation, EditorReply::Failed, reply.value(QLatin1String("error")).toString(), quiet);
     else if (!reply.contains(QLatin1String("value")))
-        result = fail(operation, EditorReply::Failed, QStringLiteral("the answer carries no value"));
+        result = fail(operation, EditorReply::Failed, QStringLiteral("the answer carries no value"), quiet);
     else
         result = {EditorReply::Answered, reply.value(QLatin1String("value")), {}, {}};
     // An operation that failed halfway may still have moved the state.
@@ -87,11 +96,13 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
     return result;
 }
 
-EditorReply EditorChannel::fail(EditorOperation operation, EditorReply::Status status, const QString &reason)
+EditorReply EditorChannel::fail(EditorOperation operation, EditorReply::Status status, const QString &reason,
+                                bool quiet)
 {
     const QString name = EditorProtocol::operationName(operation);
     qWarning().noquote() << "editor operation" << name << "failed:" << reason;
-    emit operationFailed(name, reason);
+    if (!quiet)
+        emit operationFailed(name, reason);
     return {status, QJsonValue::Undefined, reason, {}};
 }
 

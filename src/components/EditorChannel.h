@@ -59,15 +59,22 @@ public:
     // Requests waiting for their answer, or holding one not yet taken.
     int openRequests() const { return int(m_open.size()); }
 
+    // While set, the failures of the requests made are logged but not reported through
+    // operationFailed: for background work that tries again by itself. Requests made from the
+    // events handled while such a request waits are reported as usual.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool isQuiet() const { return m_quiet; }
+
 signals:
     void operationFailed(const QString &operation, const QString &reason);
 
 private:
     void accept(int id, const QJsonValue &answer);
-    EditorReply fail(EditorOperation operation, EditorReply::Status status, const QString &reason);
+    EditorReply fail(EditorOperation operation, EditorReply::Status status, const QString &reason, bool quiet);
 
     EditorBridge *m_bridge = nullptr;
     bool m_layerReady = false;
+    bool m_quiet = false;
     int m_nextRequest = 1;
     QHash<int, std::optional<QJsonValue>> m_open;
     // What each request still waiting asked for: a request that times out names the ones it

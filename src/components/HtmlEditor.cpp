@@ -290,6 +290,20 @@ EditorReply HtmlEditor::changedRegions(int timeoutMs)
     return reply;
 }
 
+HtmlEditor::QuietRequests::QuietRequests(HtmlEditor *editor) : m_channel(editor ? editor->m_layer : nullptr)
+{
+    if (m_channel) {
+        m_was = m_channel->isQuiet();
+        m_channel->setQuiet(true);
+    }
+}
+
+HtmlEditor::QuietRequests::~QuietRequests()
+{
+    if (m_channel)
+        m_channel->setQuiet(m_was);
+}
+
 void HtmlEditor::markupTaken()
 {
     // In order with every later request, so no answer needs waiting for.

@@ -7,6 +7,7 @@
 #include "components/ElementOutline.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
@@ -53,6 +54,21 @@ public:
     // with each changed element's path of element-child indices from the root element, as the
     // answer's value.
     EditorReply changedRegions(int timeoutMs = 30000);
+
+    // While one lives, the failures of what it asks the page are not said to the user: for
+    // background work that tries again by itself.
+    class QuietRequests
+    {
+    public:
+        explicit QuietRequests(HtmlEditor *editor);
+        ~QuietRequests();
+        QuietRequests(const QuietRequests &) = delete;
+        QuietRequests &operator=(const QuietRequests &) = delete;
+
+    private:
+        QPointer<EditorChannel> m_channel;
+        bool m_was = false;
+    };
     // The page as it is now is the document's markup: later changes count from here.
     void markupTaken();
     // The file the page belongs to; relative addresses in it resolve against its folder.

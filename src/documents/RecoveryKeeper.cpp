@@ -117,6 +117,8 @@ bool RecoveryKeeper::eventFilter(QObject *watched, QEvent *event)
 
 QString RecoveryKeeper::currentText(Document *document)
 {
+    // A page too busy to answer gets its copy on a later tick; that is no news for the user.
+    const HtmlEditor::QuietRequests quiet(document->window() ? document->window()->htmlEditor() : nullptr);
     return document->currentMarkup(pageTimeoutMs);
 }
 

@@ -1,5 +1,6 @@
 #include "app/CaretStatus.h"
 #include "app/CommandToolbar.h"
+#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "app/StatusBar.h"
 #include "core/Settings.h"
@@ -7,7 +8,9 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "documents/Document.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentRegistry.h"
+#include "documents/RecoveryKeeper.h"
 #include "documents/DocumentWindow.h"
 #include "documents/FilesBar.h"
 #include "documents/ViewMode.h"
@@ -329,7 +332,8 @@ private slots:
 
     // A page too busy to list its changes in time gives no markup, and is not asked for the
     // whole of itself on top: that would only queue a long serialization behind the typing.
-    // Once the page is free again, the markup comes, with the change.
+    // Once the page is free again, the markup comes, with the change. The recovery copy,
+    // which tries again by itself, says nothing of such a wait; a save does.
     void busyPageIsNotAskedForTheWholePage()
     {
         MainWindow *w = start();
@@ -344,11 +348,22 @@ private slots:
         connect(html, &HtmlEditor::operationFailed, this, [&](const QString &operation) { failed << operation; });
         auto *view = qobject_cast<QWebEngineView *>(html->view());
         QVERIFY(view);
-        view->page()->runJavaScript("{ const until = Date.now() + 3000; while (Date.now() < until); }",
-                                     QWebEngineScript::ApplicationWorld);
+        const auto holdThePage = [view](int ms) {
+            view->page()->runJavaScript(
+                QString("{ const until = Date.now() + %1; while (Date.now() < until); }").arg(ms),
+                QWebEngineScript::ApplicationWorld);
+        };
+        holdThePage(3000);
         QCOMPARE(document->currentMarkup(500), QString());
         QCOMPARE(failed, QStringList{"changedRegions"});
         QTRY_VERIFY_WITH_TIMEOUT(document->currentMarkup(1000).contains("<b>new</b>"), 20000);
+
+        failed.clear();
+        RecoveryKeeper *keeper = w->fileCommands()->documents()->recoveryKeeper();
+        holdThePage(RecoveryKeeper::pageTimeoutMs + 2000);
+        QVERIFY(!keeper->writeCopy(1));
+        QCOMPARE(failed, QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(keeper->writeCopy(1), 20000);
     }
 
     // Back from the source view without a change there, the page is the one that was left:
