@@ -6,7 +6,7 @@
 # make fuzz : installs clang, builds the fuzz targets in their own folder and runs each one
 #             for FUZZ_SECONDS seconds (60 unless given: make fuzz FUZZ_SECONDS=600); then, in
 #             the normal build, random editing for RANDOM_SECONDS seconds (300 unless given) and
-#             the long editing runs at full size
+#             the long editing runs and the huge pages at full size
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60

@@ -58,10 +58,13 @@ int main(int argc, char **argv)
         return report.exitCode();
     }
     HtmlEditor *editor = document->htmlEditor();
-    // The open waits for the page for as long as a page of its size may take, and hands it
-    // over editable.
+    // The open waits for the page for as long as a page of its size may take, and hands the
+    // page over editable; one it gave up is shown in the HTML view instead.
     inTime.verdict(editor->isReady() && !editor->loadFailed(),
-                   QStringLiteral("the open gave up waiting after %1 s").arg(editor->loadWaitMs() / 1000));
+                   editor->pageTooLarge()
+                       ? QStringLiteral("the page outgrew the renderer's memory bound (%1 MB)")
+                             .arg(HtmlEditor::rendererMemoryLimit() / (1024 * 1024))
+                       : QStringLiteral("the open gave up waiting after %1 s").arg(editor->loadWaitMs() / 1000));
     const bool ready = editor->waitUntilReady(std::max(0, boundMs - int(timer.elapsed()))) && !editor->loadFailed();
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("open 50 MB page: %s %.0f ms, bare web view %.0f ms\n",

@@ -90,6 +90,7 @@ if [ -n "$normal_build" ]; then
   long_run random-editing commands_tst_randomediting TESMYR_RANDOM_SECONDS="$random_seconds" \
     QTEST_FUNCTION_TIMEOUT=$(( (random_seconds + 900) * 1000 )) longRun
   long_run long-editing app_tst_longediting TESMYR_LONG_RUN=1
+  long_run huge-pages app_tst_hugepages TESMYR_LONG_RUN=1
 fi
 
 echo

@@ -17,7 +17,9 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMimeData>
@@ -33,9 +35,38 @@
 #include <QWebEngineView>
 #include <utility>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace tesmyr {
 
 namespace {
+
+// The resident memory of a process, in bytes; 0 when it cannot be read.
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * qint64(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A page process started after another one ended is not given the profile's scripts. The
+// editors' pages share the process, so from then on every page (of any editor, new ones too)
+// gets the editing layer put in by hand where it did not arrive.
+bool layerByHand = false;
+
+// Since an editor last ended the pages' process to give up a page it could not hold: the
+// other editors whose pages went with it say why.
+QElapsedTimer sinceGivenUp;
+
+QList<const HtmlEditor *> &allEditors()
+{
+    static QList<const HtmlEditor *> editors;
+    return editors;
+}
 
 int nextEditorNumber()
 {
@@ -66,6 +97,7 @@ bool clipboardHasContent()
 HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DHTMLEdit1"));
+    allEditors().append(this);
     m_host = QStringLiteral("e%1").arg(nextEditorNumber());
 
     m_view = new QWebEngineView(this);
@@ -115,7 +147,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     });
     connect(m_page, &EditorPage::allowedLoadFinished, this, [this](bool ok) {
         // A page that failed to load never reaches the editing layer; nobody should wait.
-        if (ok && m_layerByHand && !layerReady()) {
+        if (ok && layerByHand && !layerReady()) {
             // Only where the profile's copy did not arrive; our own code, never the page's.
             m_page->runJavaScript(QStringLiteral("if (typeof QWebChannel === 'undefined') {\n") +
                                       EditorProfile::layerSource() + QStringLiteral("\n}"),
@@ -131,14 +163,16 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
+                // Ended for the page given up here, which its document already shows otherwise.
+                if (std::exchange(m_abandoned, false))
+                    return;
                 // Requests waiting for the page give up at once instead of at their time-out.
                 m_layer->setLayerReady(false);
-                // The process started for the next page is not given the profile's scripts:
-                // the editing layer is put into that page by hand.
-                m_layerByHand = true;
+                layerByHand = true;
                 m_frame->hide();
                 m_cellRange->setCells({});
                 const bool loading = std::exchange(m_busy, false);
+                m_memoryWatch->stop();
                 m_lostWhileLoading = loading;
                 QString reason;
                 switch (status) {
@@ -150,7 +184,9 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                     break;
                 case QWebEnginePage::KilledTerminationStatus:
                 default:
-                    reason = QStringLiteral("it was killed");
+                    reason = sinceGivenUp.isValid() && sinceGivenUp.elapsed() < 30000
+                                 ? QStringLiteral("it was ended to give up a page it could not show")
+                                 : QStringLiteral("it was killed");
                     break;
                 }
                 if (loading) {
@@ -160,6 +196,9 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                 emit pageLost(reason);
             });
     m_view->installEventFilter(this);
+    m_memoryWatch = new QTimer(this);
+    m_memoryWatch->setInterval(250);
+    connect(m_memoryWatch, &QTimer::timeout, this, &HtmlEditor::watchMemory);
 
     setDocumentFile(QString());
 }
@@ -171,6 +210,7 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
         qWarning().noquote() << "editor layer out of step with the protocol:" << line;
     m_layer->setLayerReady(true);
     m_busy = false;
+    m_memoryWatch->stop();
     EditorProfile::rendererTaken();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
@@ -187,7 +227,17 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
     emit documentComplete();
 }
 
-HtmlEditor::~HtmlEditor() { PageStore::instance().removePage(m_pageUrl); }
+HtmlEditor::~HtmlEditor()
+{
+    allEditors().removeOne(this);
+    PageStore::instance().removePage(m_pageUrl);
+}
+
+bool HtmlEditor::anyLoading()
+{
+    const QList<const HtmlEditor *> &editors = allEditors();
+    return std::any_of(editors.cbegin(), editors.cend(), [](const HtmlEditor *editor) { return editor->m_busy; });
+}
 
 QWidget *HtmlEditor::view() const { return m_view; }
 
@@ -199,7 +249,10 @@ void HtmlEditor::setDocumentFile(const QString &filePath)
 void HtmlEditor::loadPage(const QUrl &url)
 {
     m_busy = true;
+    m_tooLarge = false;
+    m_givenUp = false;
     m_lostWhileLoading = false;
+    m_memoryWatch->start();
     m_layer->setLayerReady(false);
     m_loadFailed = false;
     m_frame->hide();
@@ -252,13 +305,83 @@ bool HtmlEditor::waitUntilReady(int timeoutMs)
     return self && !m_busy;
 }
 
+namespace {
+
+qint64 memoryLimitSet = 0;
+int loadWaitLimitSet = 0;
+
+} // namespace
+
+qint64 HtmlEditor::rendererMemoryLimit()
+{
+    if (memoryLimitSet > 0)
+        return memoryLimitSet;
+    // The engine keeps a page's objects in heaps it cannot grow past about 4 GB: a page that
+    // outgrows them ends the process (at 4 to 5 GB resident) with every page in it. Given up
+    // well before that, or at half the machine's memory where that is less, before the
+    // machine starts swapping.
+    static const qint64 limit = [] {
+        const qint64 engine = qint64(3584) * 1024 * 1024;
+        const qint64 pages = ::sysconf(_SC_PHYS_PAGES);
+        const qint64 pageSize = ::sysconf(_SC_PAGESIZE);
+        const qint64 physical = pages > 0 && pageSize > 0 ? pages * pageSize : 0;
+        const qint64 byEnvironment = qEnvironmentVariableIntValue("TESMYR_RENDERER_LIMIT_MB");
+        if (byEnvironment > 0)
+            return byEnvironment * 1024 * 1024;
+        return physical > 0 ? std::min(engine, physical / 2) : engine;
+    }();
+    return limit;
+}
+
+void HtmlEditor::setRendererMemoryLimit(qint64 bytes) { memoryLimitSet = bytes; }
+
+void HtmlEditor::setLoadWaitLimit(int ms) { loadWaitLimitSet = ms; }
+
+void HtmlEditor::watchMemory()
+{
+    if (!m_busy) {
+        m_memoryWatch->stop();
+        return;
+    }
+    if (residentBytes(m_page->renderProcessPid()) < rendererMemoryLimit())
+        return;
+    // Given up before the engine ends the process itself, later and at a worse moment.
+    m_tooLarge = true;
+    abandonLoad();
+}
+
+void HtmlEditor::abandonLoad()
+{
+    if (!m_busy)
+        return;
+    m_memoryWatch->stop();
+    m_loadFailed = true;
+    m_givenUp = true;
+    m_busy = false;
+    m_layer->setLayerReady(false);
+    PageStore::instance().removePage(m_pageUrl);
+    // The process is deep in the page's parse, layout or the layer's first walk, and answers
+    // no other page until it is through (a blank page would wait its turn): it is ended, which
+    // gives its memory back at once. The pages of other editors that shared it are shown again
+    // from what was kept of them, as after any end of the process.
+    const qint64 pid = m_page->renderProcessPid();
+    if (pid > 0) {
+        m_abandoned = true;
+        layerByHand = true;
+        sinceGivenUp.start();
+        ::kill(pid_t(pid), SIGKILL);
+    }
+    emit documentComplete();
+}
+
 int HtmlEditor::loadWaitMs() const
 {
     // A minute for any page, and six seconds more per megabyte: a 50 MB page took over two
     // minutes on a busy machine, most of it the engine's own parse and layout.
     constexpr qint64 baseMs = 60000;
     constexpr qint64 perMegabyteMs = 6000;
-    return int(std::min<qint64>(baseMs + m_loadingBytes * perMegabyteMs / (1024 * 1024), 1800000));
+    const int wait = int(std::min<qint64>(baseMs + m_loadingBytes * perMegabyteMs / (1024 * 1024), 1800000));
+    return loadWaitLimitSet > 0 ? std::min(wait, loadWaitLimitSet) : wait;
 }
 
 bool HtmlEditor::waitUntilLoaded() { return waitUntilReady(loadWaitMs()); }

@@ -18,6 +18,7 @@
 
 class QPrinter;
 class QWebChannel;
+class QTimer;
 class QWebEngineView;
 
 namespace tesmyr {
@@ -79,6 +80,9 @@ public:
     QUrl pageAddress() const;
     void loadUrl(const QUrl &url);
     bool isBusy() const { return m_busy; }
+    // Some editor's page is loading. The pages share one process, which answers no other
+    // page while it parses and lays out a long one.
+    static bool anyLoading();
     // A page is loaded and its editing layer answers (not while loading, nor after its process
     // ended).
     bool isReady() const { return !m_busy && layerReady(); }
@@ -95,8 +99,23 @@ public:
     bool waitUntilLoaded();
     // How long waitUntilLoaded() waits for the page being loaded.
     int loadWaitMs() const;
+    // The last load was given up because its page outgrew what the page's process can hold
+    // (the engine would end the process, and every page in it, a little later).
+    bool pageTooLarge() const { return m_tooLarge; }
+    // The last load was given up (too large, or past its wait): no page is shown.
+    bool loadGivenUp() const { return m_givenUp; }
+    // Gives up the page still loading, ending the page process that works on it (other
+    // editors' pages in it are lost and shown again as after a crash); documentComplete comes
+    // at once.
+    void abandonLoad();
     // The page's process ended while it was loading this editor's page.
     bool lostWhileLoading() const { return m_lostWhileLoading; }
+    // The memory a page's process may take before a page still loading is given up, in bytes:
+    // from the machine's memory, unless set (0 sets it back).
+    static qint64 rendererMemoryLimit();
+    static void setRendererMemoryLimit(qint64 bytes);
+    // Caps how long an open waits for its page (0: no cap).
+    static void setLoadWaitLimit(int ms);
 
     bool browseMode() const { return m_browseMode; }
     void setBrowseMode(bool on);
@@ -237,6 +256,7 @@ private:
     bool layerReady() const { return m_layer->isLayerReady(); }
     void applyViewOptions();
     void loadPage(const QUrl &url);
+    void watchMemory();
     QString pagePath() const;
     // The menu at (x, y) in the view, below the engine's suggestions for a misspelled word.
     void onContextMenu(int x, int y, const QString &misspelled = {}, const QStringList &suggestions = {});
@@ -258,9 +278,13 @@ private:
     bool m_loadFailed = false;
     // The size of the page being loaded, in bytes of its text (0 for a page from an address).
     qsizetype m_loadingBytes = 0;
+    bool m_tooLarge = false;
+    bool m_givenUp = false;
     bool m_lostWhileLoading = false;
-    // The page's process crashed once: later pages get the editing layer put in by hand.
-    bool m_layerByHand = false;
+    // This editor ended its page's process to give up a load.
+    bool m_abandoned = false;
+    // Looks at the page process's memory while a page loads.
+    QTimer *m_memoryWatch = nullptr;
     // Counts the page's content changes; the page restarts it with every load.
     qint64 m_contentVersion = 0;
     qint64 m_pageNumber = 0;

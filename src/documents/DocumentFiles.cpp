@@ -188,6 +188,15 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
     disconnect(reporting);
     if (!window)
         return;
+    if (html->isBusy())
+        html->abandonLoad();
+    if (html->loadGivenUp()) {
+        // The file stays as it is; its text is all there in the source view, which needs no
+        // page process.
+        showSourceOnly(document, text);
+        m_dialogs->tell(givenUpText(document->name(), *html));
+        return;
+    }
     window->editPage();
     if (mode == ViewMode::Html)
         showSourceOnly(document, text);
@@ -485,6 +494,21 @@ QString DocumentFiles::savingText(const QString &name)
 QString DocumentFiles::openErrorText(const QString &path, const QString &reason)
 {
     return QStringLiteral("Could not open \"%1\".\n%2").arg(path, reason);
+}
+
+QString DocumentFiles::givenUpText(const QString &name, const HtmlEditor &html)
+{
+    const QString why =
+        html.pageTooLarge()
+            ? QStringLiteral("\"%1\" is too large for the visual editor: its page took more than %2 MB of memory "
+                             "while it loaded.")
+                  .arg(name)
+                  .arg(HtmlEditor::rendererMemoryLimit() / (1024 * 1024))
+            : QStringLiteral("The visual editor could not show \"%1\" within %2 seconds.")
+                  .arg(name)
+                  .arg(html.loadWaitMs() / 1000);
+    return why + QStringLiteral(" It is open in the HTML view, where it can be edited and saved; the file was not "
+                                "changed.");
 }
 
 QString DocumentFiles::pageLostText(const QString &name, const QString &reason, bool fromCopy, bool inSource)

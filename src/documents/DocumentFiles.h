@@ -21,6 +21,7 @@ class DocumentHost;
 class DocumentRegistry;
 class DocumentWindow;
 class HostProgress;
+class HtmlEditor;
 class RecoveryKeeper;
 class RecoveryStore;
 class ViewSwitcher;
@@ -72,6 +73,8 @@ public:
     static QString unknownEncodingText(const QString &name, const QByteArray &encoding);
     static QString unencodableText(const QString &path, const QByteArray &encoding,
                                    const QString &characters);
+    // What the user is told when the visual editor gave up a page it could not hold.
+    static QString givenUpText(const QString &name, const HtmlEditor &html);
     // What the user is told when the process showing a page ends under it.
     static QString pageLostText(const QString &name, const QString &reason, bool fromCopy, bool inSource);
 

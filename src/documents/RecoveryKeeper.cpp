@@ -140,9 +140,10 @@ bool RecoveryKeeper::writeCopy(int number, Write how)
     Copy &copy = m_copies[number];
     // A save is taking the page's markup (waiting for the page meanwhile): the copy comes
     // after it, as does the next one while the last is still being written, or while the
-    // markup's parse is still being made (a long page's takes seconds).
+    // markup's parse is still being made (a long page's takes seconds), or while a page loads
+    // (the pages' process answers none of them until it is through).
     if (how == Write::InBackground &&
-        (copy.writing || document->isTakingMarkup() || !document->isSpliceReady())) {
+        (copy.writing || document->isTakingMarkup() || !document->isSpliceReady() || HtmlEditor::anyLoading())) {
         if (copy.timer)
             copy.timer->start();
         return false;

@@ -3,6 +3,7 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "documents/Document.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
@@ -62,7 +63,25 @@ bool ViewSwitcher::pageFromSource(DocumentWindow *window, const QString &text)
     html->setDocumentHtml(text);
     const bool ready = html->waitUntilLoaded() && guard;
     QObject::disconnect(reporting);
-    return ready;
+    if (guard && html->isBusy())
+        html->abandonLoad();
+    return ready && html->isReady();
+}
+
+bool ViewSwitcher::stayInSource(DocumentWindow *window)
+{
+    HtmlEditor *html = window->htmlEditor();
+    Document *document = m_registry->documentOf(window);
+    if (!document || !html->loadGivenUp())
+        return false;
+    // The page is more than the visual editor can hold; the source view keeps working on it.
+    m_registry->setMode(document->number(), ViewMode::Html);
+    html->setBrowseMode(false);
+    html->hide();
+    window->sourceEditor()->show();
+    showModeButtons(ViewMode::Html);
+    m_host->showMessage(DocumentFiles::givenUpText(document->name(), *html));
+    return true;
 }
 
 bool ViewSwitcher::switchToNormal(DocumentWindow *window)
@@ -72,8 +91,11 @@ bool ViewSwitcher::switchToNormal(DocumentWindow *window)
     SourceEditor *source = window->sourceEditor();
     html->setBrowseMode(false);
     const QString text = source->text();
-    if (!pageFromSource(window, text) || !guard)
+    if (!pageFromSource(window, text) || !guard) {
+        if (guard)
+            stayInSource(window);
         return false;
+    }
     source->hide();
     html->show();
     html->view()->setFocus();
@@ -126,7 +148,8 @@ void ViewSwitcher::switchToPreview(DocumentWindow *window, ViewMode previousMode
     SourceEditor *source = window->sourceEditor();
     Document *document = m_registry->documentOf(window);
     if (previousMode == ViewMode::Html) {
-        pageFromSource(window, source->text());
+        if (!pageFromSource(window, source->text()) && guard && stayInSource(window))
+            return;
         if (!guard)
             return;
     }

@@ -37,6 +37,9 @@ private:
     // Gives the visual editor the source view's text as its page, the document's markup now;
     // whether the page is ready.
     bool pageFromSource(DocumentWindow *window, const QString &text);
+    // After a page the visual editor gave up: the document goes back to the source view with
+    // a message (true); false when nothing was given up.
+    bool stayInSource(DocumentWindow *window);
 
     DocumentHost *m_host;
     DocumentRegistry *m_registry;
