@@ -317,11 +317,11 @@ qint64 HtmlEditor::rendererMemoryLimit()
     if (memoryLimitSet > 0)
         return memoryLimitSet;
     // The engine keeps a page's objects in heaps it cannot grow past about 4 GB: a page that
-    // outgrows them ends the process (at 4 to 5 GB resident) with every page in it. Given up
-    // well before that, or at half the machine's memory where that is less, before the
-    // machine starts swapping.
+    // outgrows them ends the process (at 4.5 to 5 GB resident) with every page in it. Given up
+    // just before that, or at half the machine's memory where that is less, before the
+    // machine starts swapping. (A 50 MB article reaches about 4 GB while it loads: near the edge.)
     static const qint64 limit = [] {
-        const qint64 engine = qint64(3584) * 1024 * 1024;
+        const qint64 engine = qint64(4400) * 1024 * 1024;
         const qint64 pages = ::sysconf(_SC_PHYS_PAGES);
         const qint64 pageSize = ::sysconf(_SC_PAGESIZE);
         const qint64 physical = pages > 0 && pageSize > 0 ? pages * pageSize : 0;
