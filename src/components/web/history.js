@@ -842,10 +842,15 @@ class EditHistory {
 
     // A record of a change just made, made by us rather than the observer.
     keep(r) {
+        this.add(r, r);
+    }
+
+    // Adds `kept` to the open step; `r` is the change as made, for the trackers.
+    add(kept, r) {
         if (this.pending.length > this.sealed)
-            appendRecord(this.pending, r);
+            appendRecord(this.pending, kept);
         else
-            this.pending.push(r);
+            this.pending.push(kept);
         this.changes.note(r);
         this.elements.note(r);
     }
@@ -865,16 +870,8 @@ class EditHistory {
             after[i] = later.has(r.target) ? later.get(r.target) : r.target.data;
             later.set(r.target, r.oldValue === null ? '' : r.oldValue);
         }
-        for (let i = 0; i < records.length; ++i) {
-            const r = records[i];
-            const kept = copyRecord(r, after[i]);
-            if (this.pending.length > this.sealed)
-                appendRecord(this.pending, kept);
-            else
-                this.pending.push(kept);
-            this.changes.note(r);
-            this.elements.note(r);
-        }
+        for (let i = 0; i < records.length; ++i)
+            this.add(copyRecord(records[i], after[i]), records[i]);
     }
 
     // Closes the changes made so far into one step. Typing joins the step of earlier typing
