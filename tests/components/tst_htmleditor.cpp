@@ -539,6 +539,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("heading over two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "Heading 1"
                                                      << "<h1>one</h1><h1>two</h1>";
+        QTest::newRow("heading from inside one block into a nested one") << "<p>one</p><div><p>two</p><p>three</p></div>"
+                                                                         << 1 << 5 << "Heading 2"
+                                                                         << "<h2>one</h2><div><h2>two</h2><p>three</p></div>";
         QTest::newRow("formatted over two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "Formatted"
                                                        << "<pre>one</pre><pre>two</pre>";
         QTest::newRow("list switched off") << "<ul><li>one</li><li>two</li></ul>" << 0 << 7 << "bullets"

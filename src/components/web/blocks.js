@@ -67,14 +67,7 @@ function renamed(el, tag) {
 
 // The innermost format blocks that the range touches.
 function blocksIn(range) {
-    const found = [];
-    const root = document.body;
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT, {
-        acceptNode: (n) => (FORMAT_BLOCKS.has(n.tagName) && range.intersectsNode(n)
-            ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP),
-    });
-    for (let n = walker.nextNode(); n; n = walker.nextNode())
-        found.push(n);
+    const found = elementsTouched(range, document.body).filter((n) => FORMAT_BLOCKS.has(n.tagName));
     return found.filter((b) => !found.some((other) => other !== b && b.contains(other)));
 }
 
@@ -147,20 +140,24 @@ function listCommandStalls(range) {
     const root = range ? elementOf(range.commonAncestorContainer) : null;
     if (!root)
         return false;
-    const lists = [];
-    for (let e = root; e; e = e.parentElement)
-        if (e.tagName === 'UL' || e.tagName === 'OL')
-            lists.push(e);
-    for (const list of root.querySelectorAll('ul, ol'))
-        if (range.intersectsNode(list))
-            lists.push(list);
-    const looseText = (list) => {
-        for (let n = list.firstChild; n; n = n.nextSibling)
-            if (n.nodeType === Node.TEXT_NODE && n.data !== '')
-                return true;
-        return false;
+    const stalls = (list) => {
+        let looseText = false;
+        for (let n = list.firstChild; n && !looseText; n = n.nextSibling)
+            looseText = n.nodeType === Node.TEXT_NODE && n.data !== '';
+        return looseText && /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace);
     };
-    return lists.some((list) => looseText(list) && /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace));
+    for (let e = root; e; e = e.parentElement)
+        if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
+            return true;
+    // A caret is in no list but those around it. This runs for every state the page sends, so
+    // under a selection the few lists that could stall (none on most pages) are found before any
+    // is tested against the range, which counts the siblings before it.
+    if (range.collapsed)
+        return false;
+    for (const list of root.querySelectorAll('ul, ol'))
+        if (stalls(list) && range.intersectsNode(list))
+            return true;
+    return false;
 }
 
 function toggleList(command, tag) {

@@ -42,7 +42,7 @@ function applyHyperlink(arg) {
         } else {
             docExec('createLink', arg.href);
             const sel = selectionRange();
-            links = Array.from(document.querySelectorAll('a[href]')).filter((a) => sel && sel.intersectsNode(a));
+            links = elementsTouched(sel, document.body).filter((a) => a.tagName === 'A' && a.hasAttribute('href'));
         }
     }
     for (const a of links) {

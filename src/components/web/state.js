@@ -26,6 +26,39 @@ function elementOf(node) {
     return node && node.nodeType === Node.ELEMENT_NODE ? node : (node ? node.parentElement : null);
 }
 
+// The elements under `within` that a range touches, in document order: those around its start,
+// then those it passes over. Found by walking the range itself: asking intersectsNode of every
+// candidate under `within` counts the siblings before each one, which on the body of a long
+// page costs the square of its length.
+function elementsTouched(range, within) {
+    const found = [];
+    if (!range || !within)
+        return found;
+    const startsWithin = within.contains(range.startContainer);
+    if (!startsWithin && !range.intersectsNode(within))
+        return found;
+    for (let e = startsWithin ? elementOf(range.startContainer) : null; e && e !== within; e = e.parentElement)
+        found.push(e);
+    found.reverse();
+    // The node after `n` in document order, its children skipped, staying under `within`.
+    const after = (n) => {
+        for (; n && n !== within; n = n.parentNode)
+            if (n.nextSibling)
+                return n.nextSibling;
+        return null;
+    };
+    // The first node that begins at or after a boundary point.
+    const at = (container, offset) => container.nodeType === Node.ELEMENT_NODE ||
+        container.nodeType === Node.DOCUMENT_NODE || container.nodeType === Node.DOCUMENT_FRAGMENT_NODE
+        ? (container.childNodes[offset] || after(container)) : after(container);
+    const end = at(range.endContainer, range.endOffset);
+    const first = startsWithin ? at(range.startContainer, range.startOffset) : within.firstChild;
+    for (let n = first; n && n !== end; n = n.firstChild || after(n))
+        if (n.nodeType === Node.ELEMENT_NODE)
+            found.push(n);
+    return found;
+}
+
 const NO_LOOK = Object.freeze({ bold: false, italic: false, underline: false, strike: false, superscript: false,
     subscript: false, fontName: '', fontSize: 0, explicitSize: 0 });
 
