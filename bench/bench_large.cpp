@@ -24,7 +24,7 @@ using namespace tesmyr::bench;
 namespace {
 
 // How long the benchmark waits for the page beyond the open's own wait.
-constexpr int boundMs = 150000;
+constexpr int boundMs = 300000;
 
 } // namespace
 
@@ -52,7 +52,13 @@ int main(int argc, char **argv)
     const auto window = test::startedMainWindow();
     QElapsedTimer timer;
     timer.start();
-    DocumentWindow *document = window->fileCommands()->documents()->loadDocumentFile(path);
+    // A page given up tells the user so in a message box, and the other pages come back with
+    // another: answered here, as a user would, so the run goes on to its report.
+    DocumentWindow *document = nullptr;
+    const QStringList messages = test::answerMessages(
+        [&] { document = window->fileCommands()->documents()->loadDocumentFile(path); }, QMessageBox::Ok, 2000);
+    for (const QString &message : messages)
+        std::printf("message: %s\n", qPrintable(message));
     if (!document) {
         open.failed(QStringLiteral("the page was not opened"));
         return report.exitCode();

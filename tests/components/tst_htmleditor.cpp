@@ -546,6 +546,12 @@ private slots:
                                                        << "<pre>one</pre><pre>two</pre>";
         QTest::newRow("list switched off") << "<ul><li>one</li><li>two</li></ul>" << 0 << 7 << "bullets"
                                            << "<p>one</p>\n<p>two</p>";
+        QTest::newRow("list switched off keeps a comment between its items")
+            << "<ul><li>one</li><!--note--><li>two</li></ul>" << 0 << 7 << "bullets"
+            << "<!--note--><p>one</p>\n<p>two</p>";
+        QTest::newRow("outdent of a first item keeps the list's loose text")
+            << "<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>" << 2 << 2 << "outdent"
+            << "<pre> <p>item</p>\n<ul> <li>next</li>Tesmyr</ul></pre>";
         QTest::newRow("numbered list from two paragraphs") << "<p>one</p><p>two</p>" << 0 << 7 << "numbers"
                                                            << "<ol>\n<li>one</li>\n<li>two</li>\n</ol>";
         QTest::newRow("indent in a list") << "<ul><li>one</li><li>two</li></ul>" << 5 << 5 << "indent"

@@ -96,9 +96,13 @@ function innermostList(range) {
 // The selected items of a list become paragraphs where the list was; items before and after
 // stay in lists of their own.
 function itemsToParagraphs(list, items) {
+    // Everything after the last item moves with the items after it: text and comments between
+    // items too, which a list of elements alone would leave behind.
     const after = [];
-    for (let n = items[items.length - 1].nextElementSibling; n; n = n.nextElementSibling)
+    for (let n = items[items.length - 1].nextSibling; n; n = n.nextSibling)
         after.push(n);
+    if (!after.some((n) => n.nodeType === Node.ELEMENT_NODE))
+        after.length = 0;
     const anchor = list.nextSibling;
     const parent = list.parentNode;
     const made = [];
@@ -126,8 +130,12 @@ function itemsToParagraphs(list, items) {
             rest.appendChild(n);
         made.push(rest);
     }
-    if (!list.children.length)
+    if (!list.children.length) {
+        // A list left without items goes, but not the text and comments it still holds.
+        while (list.firstChild)
+            parent.insertBefore(list.firstChild, list);
         list.remove();
+    }
     layOut(made.filter((n) => n.nodeType === Node.ELEMENT_NODE));
     return true;
 }
