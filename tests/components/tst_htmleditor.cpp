@@ -558,6 +558,9 @@ private slots:
                                           << "<ul><li>one<ul><li>two</li></ul></li></ul>";
         QTest::newRow("outdent in a nested list") << "<ul><li>one<ul><li>two</li></ul></li></ul>" << 5 << 5
                                                   << "outdent" << "<ul><li>one</li><li>two</li></ul>";
+        QTest::newRow("outdent in a nested list keeps a comment after the item")
+            << "<ul><li>one<ul><li>two</li><!--note--></ul></li></ul>" << 5 << 5 << "outdent"
+            << "<ul><li>one<!--note--></li><li>two</li></ul>";
         QTest::newRow("Enter after an element with an id") << "<p id=\"a\">onetwo</p>" << 3 << 3 << "enter"
                                                            << "<p id=\"a\">one</p>\n<p>two</p>";
         QTest::newRow("typing into an empty page") << "" << 0 << 0 << "type" << "<p>x</p>";

@@ -95,14 +95,27 @@ function innermostList(range) {
 
 // The selected items of a list become paragraphs where the list was; items before and after
 // stay in lists of their own.
-function itemsToParagraphs(list, items) {
-    // Everything after the last item moves with the items after it: text and comments between
-    // items too, which a list of elements alone would leave behind.
+// What follows a list's last selected item and moves with the items after it: text and
+// comments between items too, which a list of elements alone would leave behind. Nothing when
+// no item follows.
+function nodesAfterItems(items) {
     const after = [];
     for (let n = items[items.length - 1].nextSibling; n; n = n.nextSibling)
         after.push(n);
-    if (!after.some((n) => n.nodeType === Node.ELEMENT_NODE))
-        after.length = 0;
+    return after.some((n) => n.nodeType === Node.ELEMENT_NODE) ? after : [];
+}
+
+// A list left without items goes, but not the text and comments it still holds.
+function removeIfEmptied(list) {
+    if (list.children.length)
+        return;
+    while (list.firstChild)
+        list.parentNode.insertBefore(list.firstChild, list);
+    list.remove();
+}
+
+function itemsToParagraphs(list, items) {
+    const after = nodesAfterItems(items);
     const anchor = list.nextSibling;
     const parent = list.parentNode;
     const made = [];
@@ -130,12 +143,7 @@ function itemsToParagraphs(list, items) {
             rest.appendChild(n);
         made.push(rest);
     }
-    if (!list.children.length) {
-        // A list left without items goes, but not the text and comments it still holds.
-        while (list.firstChild)
-            parent.insertBefore(list.firstChild, list);
-        list.remove();
-    }
+    removeIfEmptied(list);
     layOut(made.filter((n) => n.nodeType === Node.ELEMENT_NODE));
     return true;
 }
@@ -215,9 +223,7 @@ function outdentItems() {
         return keepingSelection(() => itemsToParagraphs(list, items));
     return keepingSelection(() => {
         // Items after the selection stay under the last one moved, in a list of their own.
-        const after = [];
-        for (let n = items[items.length - 1].nextElementSibling; n; n = n.nextElementSibling)
-            after.push(n);
+        const after = nodesAfterItems(items);
         let place = owner;
         for (const li of items) {
             place.after(li);
@@ -229,8 +235,7 @@ function outdentItems() {
             for (const n of after)
                 rest.appendChild(n);
         }
-        if (!list.children.length)
-            list.remove();
+        removeIfEmptied(list);
         return true;
     });
 }
