@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -67,6 +68,8 @@ DocumentFiles::DocumentFiles(DocumentHost *host, DocumentRegistry *registry, Vie
 
 void DocumentFiles::recoverLostPages()
 {
+    if (m_pageWaits > 0)
+        return;
     // A page shown again may take the focus, and with it the activation, from the document
     // the user was in.
     const int current = m_registry->currentDocument();
@@ -184,8 +187,14 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
         progress.report(percent);
     });
     html->setDocumentHtml(text);
+    ++m_pageWaits;
     html->waitUntilLoaded();
+    --m_pageWaits;
     disconnect(reporting);
+    const auto recoverAfter = qScopeGuard([this] {
+        if (!m_pageWaits && !m_lostPages.isEmpty())
+            QMetaObject::invokeMethod(this, &DocumentFiles::recoverLostPages, Qt::QueuedConnection);
+    });
     if (!window)
         return;
     if (html->isBusy())
@@ -194,6 +203,7 @@ void DocumentFiles::putText(Document *document, const QString &text, ViewMode mo
         // The file stays as it is; its text is all there in the source view, which needs no
         // page process.
         showSourceOnly(document, text);
+        progress.end();
         m_dialogs->tell(givenUpText(document->name(), *html));
         return;
     }

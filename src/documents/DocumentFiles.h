@@ -117,6 +117,9 @@ private:
     QHash<int, qint64> m_pageLostAt;
     // Pages lost and not yet shown again, with the reason.
     QList<std::pair<QPointer<Document>, QString>> m_lostPages;
+    // Opens waiting for their page: pages lost meanwhile are shown again once the open has
+    // said how it went, since a page it gave up is what took the others.
+    int m_pageWaits = 0;
 };
 
 } // namespace tesmyr

@@ -3,6 +3,7 @@
 #include "documents/ViewMode.h"
 
 #include <QString>
+#include <utility>
 
 class QComboBox;
 class QMdiArea;
@@ -55,15 +56,22 @@ class HostProgress
 {
 public:
     HostProgress(DocumentHost *host, const QString &text) : m_host(host), m_text(text) { report(-1); }
-    ~HostProgress() { m_host->endProgress(); }
+    ~HostProgress() { end(); }
     HostProgress(const HostProgress &) = delete;
     HostProgress &operator=(const HostProgress &) = delete;
 
     void report(int percent) { m_host->showProgress(m_text, percent); }
+    // The work is over before its scope is (a message about how it ended follows).
+    void end()
+    {
+        if (!std::exchange(m_ended, true))
+            m_host->endProgress();
+    }
 
 private:
     DocumentHost *m_host;
     QString m_text;
+    bool m_ended = false;
 };
 
 } // namespace tesmyr

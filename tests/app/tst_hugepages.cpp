@@ -225,6 +225,9 @@ private slots:
             QVERIFY2(answerer.texts.filter(lost).size() == 1 &&
                          answerer.texts.filter(lost).first().contains(m_window->registry()->documentOf(first)->name()),
                      qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+            // The page given up is what took the others: the user hears of it first.
+            QVERIFY2(answerer.texts.indexOf(told) < answerer.texts.indexOf(answerer.texts.filter(lost).first()),
+                     qPrintable(answerer.texts.join(QLatin1Char('\n'))));
             QVERIFY(first->htmlEditor()->waitUntilReady());
             QVERIFY(bodyOf(first->htmlEditor()->documentHtml()).contains(QLatin1String("other work")));
         } else {
