@@ -85,6 +85,12 @@ QVariantMap completeTableParam(const QVariant &argument)
     return complete;
 }
 
+QPointer<HtmlEditor> &preparedEditor()
+{
+    static QPointer<HtmlEditor> editor;
+    return editor;
+}
+
 // Commands whose status the editor knows better than the page.
 bool clipboardHasContent()
 {
@@ -211,7 +217,6 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
     m_layer->setLayerReady(true);
     m_busy = false;
     m_memoryWatch->stop();
-    EditorProfile::rendererTaken();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
     static qint64 pages = 0;
@@ -231,6 +236,29 @@ HtmlEditor::~HtmlEditor()
 {
     allEditors().removeOne(this);
     PageStore::instance().removePage(m_pageUrl);
+}
+
+void HtmlEditor::prepare(const QString &html)
+{
+    if (preparedEditor())
+        return;
+    auto *editor = new HtmlEditor;
+    editor->setDocumentHtml(html);
+    editor->m_preparedHtml = html;
+    preparedEditor() = editor;
+    // Never taken (the program ended before its first window): nothing else holds it.
+    connect(qApp, &QCoreApplication::aboutToQuit, editor, &QObject::deleteLater);
+}
+
+HtmlEditor *HtmlEditor::takePrepared(QWidget *parent)
+{
+    HtmlEditor *editor = preparedEditor();
+    preparedEditor() = nullptr;
+    if (editor) {
+        disconnect(qApp, &QCoreApplication::aboutToQuit, editor, &QObject::deleteLater);
+        editor->setParent(parent);
+    }
+    return editor;
 }
 
 bool HtmlEditor::anyLoading()
@@ -279,6 +307,13 @@ QUrl HtmlEditor::pageAddress() const
 void HtmlEditor::setDocumentHtml(const QString &html)
 {
     const QUrl url = PageStore::pageUrl(m_host, pagePath());
+    // The page prepared ahead is the one asked for: it goes on loading, or is there already.
+    const QString prepared = std::exchange(m_preparedHtml, QString());
+    if (!prepared.isNull() && prepared == html && url == m_pageUrl && !m_loadFailed) {
+        if (!m_busy)
+            QMetaObject::invokeMethod(this, &HtmlEditor::documentComplete, Qt::QueuedConnection);
+        return;
+    }
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
@@ -290,6 +325,7 @@ void HtmlEditor::setDocumentHtml(const QString &html)
 
 void HtmlEditor::loadUrl(const QUrl &url)
 {
+    m_preparedHtml.clear();
     PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
     m_loadingBytes = 0;
@@ -613,7 +649,12 @@ void HtmlEditor::reloadFromAddress()
         loadPage(m_pageUrl);
 }
 
-void HtmlEditor::stop() { m_page->triggerAction(QWebEnginePage::Stop); }
+void HtmlEditor::stop()
+{
+    // Nobody has asked for the page prepared ahead yet; it is not theirs to stop.
+    if (m_preparedHtml.isNull())
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
 
 void HtmlEditor::setShowScrollBars(bool on)
 {

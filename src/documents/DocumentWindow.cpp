@@ -42,7 +42,9 @@ DocumentWindow::DocumentWindow(DocumentHost *host, QWidget *parent) : QMdiSubWin
     auto *stack = new QStackedLayout(m_body);
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->setContentsMargins(0, 0, 0, 0);
-    m_html = new HtmlEditor(m_body);
+    m_html = HtmlEditor::takePrepared(m_body);
+    if (!m_html)
+        m_html = new HtmlEditor(m_body);
     m_source = new SourceEditor(m_body);
     m_source->setObjectName(QStringLiteral("SourceEditor1"));
     stack->addWidget(m_source);
