@@ -10,6 +10,7 @@
 #include "components/PageStore.h"
 #include "components/SelectionFrame.h"
 #include "components/SpellCheck.h"
+#include "core/EventWait.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -334,10 +335,8 @@ void HtmlEditor::loadUrl(const QUrl &url)
 
 bool HtmlEditor::waitUntilReady(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
     QPointer<HtmlEditor> self(this);
-    while (self && m_busy && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    waitForEvents([&] { return !self || !m_busy; }, timeoutMs);
     return self && !m_busy;
 }
 
