@@ -314,6 +314,48 @@ private slots:
         QCOMPARE(m_editor->documentHtml(), QString(html).replace(QStringLiteral("</html><!--"), QStringLiteral("</html>\n<!--")));
     }
 
+    // The editor started on the new-page template before the main window is built: its first
+    // owner's request for the same text (after the stop a window's load makes) keeps that page
+    // instead of loading it again; any other text is loaded afresh.
+    void preparedEditorKeepsItsPage_data()
+    {
+        QTest::addColumn<bool>("sameText");
+        QTest::addColumn<bool>("readyFirst");
+        QTest::newRow("same text, asked for while it loads") << true << false;
+        QTest::newRow("same text, asked for once it is ready") << true << true;
+        QTest::newRow("other text") << false << true;
+    }
+
+    void preparedEditorKeepsItsPage()
+    {
+        QFETCH(bool, sameText);
+        QFETCH(bool, readyFirst);
+        const QString prepared = pageHtml(QStringLiteral("<p>prepared</p>"));
+        const QString asked = sameText ? prepared : pageHtml(QStringLiteral("<p>asked for</p>"));
+        HtmlEditor::prepare(prepared);
+        QWidget owner;
+        HtmlEditor *editor = HtmlEditor::takePrepared(&owner);
+        QVERIFY(editor);
+        QCOMPARE(editor->parentWidget(), &owner);
+        QVERIFY(!HtmlEditor::takePrepared(&owner));
+        qint64 pageBefore = 0;
+        if (readyFirst) {
+            QVERIFY(editor->waitUntilReady(60000));
+            pageBefore = editor->pageNumber();
+        }
+        QSignalSpy complete(editor, &HtmlEditor::documentComplete);
+        editor->stop();
+        editor->setDocumentHtml(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 60000);
+        QVERIFY(editor->isReady());
+        QCOMPARE(editor->documentHtml(), asked);
+        if (readyFirst)
+            QCOMPARE(editor->pageNumber() == pageBefore, sameText);
+        // A kept page is not loaded a second time behind the first.
+        QTest::qWait(300);
+        QCOMPARE(complete.count(), 1);
+    }
+
     void bigPageRoundTrip()
     {
         QString body;
