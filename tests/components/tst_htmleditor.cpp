@@ -743,18 +743,26 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("spaces between the items of a list in pre")
-            << "<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>" << false;
-        QTest::newRow("the same list outside pre") << "<div><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << true;
+        QTest::addColumn<bool>("caret"); // a caret in the list's first item, else the whole block
+        const QString inPre = QStringLiteral("<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>");
+        const QString inDiv = QStringLiteral("<div><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>");
+        QTest::newRow("spaces between the items of a list in pre") << inPre << false << false;
+        QTest::newRow("the same list outside pre") << inDiv << true << false;
+        QTest::newRow("a caret in the list in pre") << inPre << false << true;
+        QTest::newRow("a caret in the list outside pre") << inDiv << true << true;
     }
 
     void listCommandsLeftOutWhereTheEngineStalls()
     {
         QFETCH(QString, body);
         QFETCH(bool, offered);
+        QFETCH(bool, caret);
         load(pageHtml(body));
         const QString tag = body.startsWith(QLatin1String("<pre")) ? QStringLiteral("PRE") : QStringLiteral("DIV");
-        QVERIFY(m_editor->selectElement(ElementHandle::of(findElement(m_editor->elementTree(), tag))));
+        if (caret)
+            QVERIFY(m_editor->selectText(3, 3));
+        else
+            QVERIFY(m_editor->selectElement(ElementHandle::of(findElement(m_editor->elementTree(), tag))));
         const QString before = m_editor->documentHtml();
         for (const int code : {int(C::OrderList), int(C::UnorderList)})
             QCOMPARE(m_editor->queryStatus(code) >= int(C::Enabled), offered);

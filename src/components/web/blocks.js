@@ -147,20 +147,25 @@ function listCommandStalls(range) {
     const root = range ? elementOf(range.commonAncestorContainer) : null;
     if (!root)
         return false;
-    const lists = [];
-    for (let e = root; e; e = e.parentElement)
-        if (e.tagName === 'UL' || e.tagName === 'OL')
-            lists.push(e);
-    for (const list of root.querySelectorAll('ul, ol'))
-        if (range.intersectsNode(list))
-            lists.push(list);
     const looseText = (list) => {
         for (let n = list.firstChild; n; n = n.nextSibling)
             if (n.nodeType === Node.TEXT_NODE && n.data !== '')
                 return true;
         return false;
     };
-    return lists.some((list) => looseText(list) && /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace));
+    const stalls = (list) => /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace) && looseText(list);
+    for (let e = root; e; e = e.parentElement)
+        if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
+            return true;
+    // A caret touches no list below its container. Of the lists in a selection, only the rare
+    // ones that stall are held against the range: each test walks the list's preceding
+    // siblings, and a long page's body has tens of thousands of them.
+    if (range.collapsed)
+        return false;
+    for (const list of root.querySelectorAll('ul, ol'))
+        if (stalls(list) && range.intersectsNode(list))
+            return true;
+    return false;
 }
 
 function toggleList(command, tag) {
