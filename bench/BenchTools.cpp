@@ -3,12 +3,12 @@
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
+#include "core/EventWait.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "support/TestMain.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -100,16 +100,7 @@ QVariant runScript(QWebEnginePage *page, const QString &script, quint32 world, i
     return result;
 }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
+bool waitUntil(const std::function<bool()> &done, int timeoutMs) { return waitForEvents(done, timeoutMs); }
 
 bool makeBareEditable(QWebEngineView &view)
 {

@@ -4,9 +4,10 @@
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "core/Settings.h"
-#include "components/EditorProfile.h"
+#include "components/HtmlEditor.h"
 #include "components/WebEngineEnvironment.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -38,7 +39,9 @@ int answer(const CommandLine &line)
 
 std::unique_ptr<MainWindow> startProgram(const StartOptions &options)
 {
-    EditorProfile::startRenderer();
+    // The first document shows the new-page template: the engine loads it while the window is
+    // built.
+    HtmlEditor::prepare(DocumentWindow::buildNewPageTemplate());
     auto window = std::make_unique<MainWindow>();
     window->load();
     window->show();

@@ -1,11 +1,10 @@
 #include "components/EditorChannel.h"
 
 #include "components/EditorBridge.h"
+#include "core/EventWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
-#include <QTimer>
 
 #include <utility>
 
@@ -54,16 +53,8 @@ EditorReply EditorChannel::call(EditorOperation operation, const QJsonObject &ar
     m_asked.insert(id, operation);
     emit m_bridge->request(id, EditorProtocol::operationName(operation), arguments);
 
-    QDeadlineTimer deadline(timeoutMs);
     QPointer<EditorChannel> self(this);
-    const auto answered = [&] { return m_open.value(id).has_value(); };
-    // Sleeps until an event comes (the answer among them) rather than asking again and again:
-    // the page's process needs the processor to answer. The timer wakes the wait at the end.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(timeoutMs);
-    while (self && m_layerReady && !answered() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    waitForEvents([&] { return !self || !m_layerReady || m_open.value(id).has_value(); }, timeoutMs);
     if (!self)
         return {EditorReply::NoPage, QJsonValue::Undefined, QStringLiteral("the editor went away"), {}};
 

@@ -6,8 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -56,46 +54,7 @@ public:
     }
 };
 
-// The page that starts the shared renderer: it has no channel to the editing layer, so the
-// layer's complaint about that is no news.
-class StarterPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
-};
-
-QPointer<QWebEnginePage> &starterPage()
-{
-    static QPointer<QWebEnginePage> page;
-    return page;
-}
-
-QUrl starterUrl()
-{
-    return PageStore::pageUrl(QStringLiteral("start"), QStringLiteral("/"));
-}
-
 } // namespace
-
-void EditorProfile::startRenderer()
-{
-    if (starterPage())
-        return;
-    PageStore::instance().setPage(starterUrl(), QByteArrayLiteral("<!DOCTYPE html><html><body></body></html>"));
-    starterPage() = new StarterPage(instance());
-    starterPage()->load(starterUrl());
-}
-
-void EditorProfile::rendererTaken()
-{
-    if (!starterPage())
-        return;
-    delete starterPage();
-    PageStore::instance().removePage(starterUrl());
-}
 
 QString EditorProfile::layerSource()
 {

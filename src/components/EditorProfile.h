@@ -12,11 +12,6 @@ class EditorProfile
 {
 public:
     static QWebEngineProfile *instance();
-    // Starts the web engine and the renderer process the editors share with an empty page, so
-    // that they come up while the program builds its window instead of after it.
-    static void startRenderer();
-    // A page of the editors holds the shared process now; the empty page can go.
-    static void rendererTaken();
     // The editing layer's code as it is put into every page: the web channel's client, the
     // protocol tables and our files, in one function scope.
     static QString layerSource();

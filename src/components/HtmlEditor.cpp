@@ -10,6 +10,7 @@
 #include "components/PageStore.h"
 #include "components/SelectionFrame.h"
 #include "components/SpellCheck.h"
+#include "core/EventWait.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -83,6 +84,12 @@ QVariantMap completeTableParam(const QVariant &argument)
         if (complete.contains(it.key()) && it.value().isValid() && !it.value().toString().isEmpty())
             complete.insert(it.key(), it.value());
     return complete;
+}
+
+QPointer<HtmlEditor> &preparedEditor()
+{
+    static QPointer<HtmlEditor> editor;
+    return editor;
 }
 
 // Commands whose status the editor knows better than the page.
@@ -211,7 +218,6 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
     m_layer->setLayerReady(true);
     m_busy = false;
     m_memoryWatch->stop();
-    EditorProfile::rendererTaken();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
     // another page never addresses an element of this one.
     static qint64 pages = 0;
@@ -231,6 +237,29 @@ HtmlEditor::~HtmlEditor()
 {
     allEditors().removeOne(this);
     PageStore::instance().removePage(m_pageUrl);
+}
+
+void HtmlEditor::prepare(const QString &html)
+{
+    if (preparedEditor())
+        return;
+    auto *editor = new HtmlEditor;
+    editor->setDocumentHtml(html);
+    editor->m_preparedHtml = html;
+    preparedEditor() = editor;
+    // Never taken (the program ended before its first window): nothing else holds it.
+    connect(qApp, &QCoreApplication::aboutToQuit, editor, &QObject::deleteLater);
+}
+
+HtmlEditor *HtmlEditor::takePrepared(QWidget *parent)
+{
+    HtmlEditor *editor = preparedEditor();
+    preparedEditor() = nullptr;
+    if (editor) {
+        disconnect(qApp, &QCoreApplication::aboutToQuit, editor, &QObject::deleteLater);
+        editor->setParent(parent);
+    }
+    return editor;
 }
 
 bool HtmlEditor::anyLoading()
@@ -279,6 +308,13 @@ QUrl HtmlEditor::pageAddress() const
 void HtmlEditor::setDocumentHtml(const QString &html)
 {
     const QUrl url = PageStore::pageUrl(m_host, pagePath());
+    // The page prepared ahead is the one asked for: it goes on loading, or is there already.
+    const QString prepared = std::exchange(m_preparedHtml, QString());
+    if (!prepared.isNull() && prepared == html && url == m_pageUrl && !m_loadFailed) {
+        if (!m_busy)
+            QMetaObject::invokeMethod(this, &HtmlEditor::documentComplete, Qt::QueuedConnection);
+        return;
+    }
     if (url != m_pageUrl)
         PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
@@ -290,6 +326,7 @@ void HtmlEditor::setDocumentHtml(const QString &html)
 
 void HtmlEditor::loadUrl(const QUrl &url)
 {
+    m_preparedHtml.clear();
     PageStore::instance().removePage(m_pageUrl);
     m_pageUrl = url;
     m_loadingBytes = 0;
@@ -298,10 +335,8 @@ void HtmlEditor::loadUrl(const QUrl &url)
 
 bool HtmlEditor::waitUntilReady(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
     QPointer<HtmlEditor> self(this);
-    while (self && m_busy && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    waitForEvents([&] { return !self || !m_busy; }, timeoutMs);
     return self && !m_busy;
 }
 
@@ -613,7 +648,12 @@ void HtmlEditor::reloadFromAddress()
         loadPage(m_pageUrl);
 }
 
-void HtmlEditor::stop() { m_page->triggerAction(QWebEnginePage::Stop); }
+void HtmlEditor::stop()
+{
+    // Nobody has asked for the page prepared ahead yet; it is not theirs to stop.
+    if (m_preparedHtml.isNull())
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
 
 void HtmlEditor::setShowScrollBars(bool on)
 {

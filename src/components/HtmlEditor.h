@@ -38,6 +38,13 @@ public:
     explicit HtmlEditor(QWidget *parent = nullptr);
     ~HtmlEditor() override;
 
+    // Starts an editor on `html` before any window wants one, so that the engine starts its
+    // process and loads the page while the program builds its windows. The next takePrepared()
+    // hands it over; its first setDocumentHtml() with the same text keeps the page.
+    static void prepare(const QString &html);
+    // The prepared editor, now a child of `parent`; nullptr when there is none.
+    static HtmlEditor *takePrepared(QWidget *parent);
+
     // --- Commands -------------------------------------------------------------------------
     int queryStatus(int code) const;
     // Runs a command on the selection; GET commands return their value (font name, size,
@@ -273,6 +280,8 @@ private:
     QString m_host;
     QString m_documentFile;
     QUrl m_pageUrl;
+    // The page prepare() started, until the editor is first asked for a page.
+    QString m_preparedHtml;
     EditorState m_state;
     bool m_busy = false;
     bool m_loadFailed = false;

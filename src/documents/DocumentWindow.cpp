@@ -4,13 +4,13 @@
 #include "components/HtmlEditor.h"
 #include "components/SourceEditor.h"
 #include "core/Settings.h"
+#include "core/EventWait.h"
 #include "core/Twips.h"
 #include "documents/DocumentHost.h"
 #include "documents/EditorPreferences.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QStackedLayout>
@@ -42,7 +42,9 @@ DocumentWindow::DocumentWindow(DocumentHost *host, QWidget *parent) : QMdiSubWin
     auto *stack = new QStackedLayout(m_body);
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->setContentsMargins(0, 0, 0, 0);
-    m_html = new HtmlEditor(m_body);
+    m_html = HtmlEditor::takePrepared(m_body);
+    if (!m_html)
+        m_html = new HtmlEditor(m_body);
     m_source = new SourceEditor(m_body);
     m_source->setObjectName(QStringLiteral("SourceEditor1"));
     stack->addWidget(m_source);
@@ -144,9 +146,7 @@ bool DocumentWindow::load(bool withTemplate)
     if (!withTemplate)
         return true;
     // 10. Any window's editor may set the flag, as a nested load's editor does for this one.
-    QDeadlineTimer deadline(readyTimeoutMs);
-    while (self && !s_editorReady && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    waitForEvents([&] { return !self || s_editorReady; }, readyTimeoutMs);
     if (!self)
         return false;
     if (!s_editorReady)

@@ -314,6 +314,48 @@ private slots:
         QCOMPARE(m_editor->documentHtml(), QString(html).replace(QStringLiteral("</html><!--"), QStringLiteral("</html>\n<!--")));
     }
 
+    // The editor started on the new-page template before the main window is built: its first
+    // owner's request for the same text (after the stop a window's load makes) keeps that page
+    // instead of loading it again; any other text is loaded afresh.
+    void preparedEditorKeepsItsPage_data()
+    {
+        QTest::addColumn<bool>("sameText");
+        QTest::addColumn<bool>("readyFirst");
+        QTest::newRow("same text, asked for while it loads") << true << false;
+        QTest::newRow("same text, asked for once it is ready") << true << true;
+        QTest::newRow("other text") << false << true;
+    }
+
+    void preparedEditorKeepsItsPage()
+    {
+        QFETCH(bool, sameText);
+        QFETCH(bool, readyFirst);
+        const QString prepared = pageHtml(QStringLiteral("<p>prepared</p>"));
+        const QString asked = sameText ? prepared : pageHtml(QStringLiteral("<p>asked for</p>"));
+        HtmlEditor::prepare(prepared);
+        QWidget owner;
+        HtmlEditor *editor = HtmlEditor::takePrepared(&owner);
+        QVERIFY(editor);
+        QCOMPARE(editor->parentWidget(), &owner);
+        QVERIFY(!HtmlEditor::takePrepared(&owner));
+        qint64 pageBefore = 0;
+        if (readyFirst) {
+            QVERIFY(editor->waitUntilReady(60000));
+            pageBefore = editor->pageNumber();
+        }
+        QSignalSpy complete(editor, &HtmlEditor::documentComplete);
+        editor->stop();
+        editor->setDocumentHtml(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 60000);
+        QVERIFY(editor->isReady());
+        QCOMPARE(editor->documentHtml(), asked);
+        if (readyFirst)
+            QCOMPARE(editor->pageNumber() == pageBefore, sameText);
+        // A kept page is not loaded a second time behind the first.
+        QTest::qWait(300);
+        QCOMPARE(complete.count(), 1);
+    }
+
     void bigPageRoundTrip()
     {
         QString body;
@@ -713,18 +755,26 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("spaces between the items of a list in pre")
-            << "<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>" << false;
-        QTest::newRow("the same list outside pre") << "<div><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << true;
+        QTest::addColumn<bool>("caret"); // a caret in the list's first item, else the whole block
+        const QString inPre = QStringLiteral("<pre><ul> <li>item</li> <li>next</li>Tesmyr</ul></pre>");
+        const QString inDiv = QStringLiteral("<div><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>");
+        QTest::newRow("spaces between the items of a list in pre") << inPre << false << false;
+        QTest::newRow("the same list outside pre") << inDiv << true << false;
+        QTest::newRow("a caret in the list in pre") << inPre << false << true;
+        QTest::newRow("a caret in the list outside pre") << inDiv << true << true;
     }
 
     void listCommandsLeftOutWhereTheEngineStalls()
     {
         QFETCH(QString, body);
         QFETCH(bool, offered);
+        QFETCH(bool, caret);
         load(pageHtml(body));
         const QString tag = body.startsWith(QLatin1String("<pre")) ? QStringLiteral("PRE") : QStringLiteral("DIV");
-        QVERIFY(m_editor->selectElement(ElementHandle::of(findElement(m_editor->elementTree(), tag))));
+        if (caret)
+            QVERIFY(m_editor->selectText(3, 3));
+        else
+            QVERIFY(m_editor->selectElement(ElementHandle::of(findElement(m_editor->elementTree(), tag))));
         const QString before = m_editor->documentHtml();
         for (const int code : {int(C::OrderList), int(C::UnorderList)})
             QCOMPARE(m_editor->queryStatus(code) >= int(C::Enabled), offered);
