@@ -24,8 +24,11 @@ class KeyPacer : public QObject
 {
     Q_OBJECT
 public:
-    // Keys given to the page and not yet taken by it, beyond which keys are held.
-    static constexpr int window = 4;
+    // Keys given to the page and not yet taken by it, beyond which keys are held. One: the
+    // engine serves input before anything else, so a page that always has a key waiting runs
+    // neither our requests nor its own garbage collection; the next key comes after the page
+    // said it took the last.
+    static constexpr int window = 1;
 
     explicit KeyPacer(QWidget *view, QObject *parent = nullptr);
     ~KeyPacer() override;

@@ -102,10 +102,10 @@ private slots:
         QCOMPARE(m_receiver->log, typed(keys.left(window)));
         QCOMPARE(m_pacer->heldKeys(), 2 * (keys.size() - window));
         m_pacer->pageTook(3);
-        QCOMPARE(m_receiver->log, typed(keys.left(window + 3)));
+        QCOMPARE(m_receiver->log, typed(keys.left(3 + window)));
         // A count that went back (an older state arriving late) gives nothing more.
         m_pacer->pageTook(2);
-        QCOMPARE(m_receiver->log, typed(keys.left(window + 3)));
+        QCOMPARE(m_receiver->log, typed(keys.left(3 + window)));
         m_pacer->pageTook(keys.size());
         QCOMPARE(m_receiver->log, typed(keys));
         QCOMPARE(m_pacer->heldKeys(), 0);
@@ -167,15 +167,16 @@ private slots:
         QTest::keyClicks(m_receiver, QStringLiteral("abcdefgh"));
         QKeyEvent letter(QEvent::ShortcutOverride, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
         QCoreApplication::sendEvent(m_receiver, &letter);
-        QCOMPARE(m_receiver->log, typed(QStringLiteral("abcd")));
+        QCOMPARE(m_receiver->log, typed(QStringLiteral("abcdefgh").left(KeyPacer::window)));
     }
 
     // A page that counts no more (it went, or a key never reached its count) holds nothing up
     // for long, and a page gone gets every held key at once.
     void aSilentPageHoldsNothingForLong()
     {
-        QTest::keyClicks(m_receiver, QStringLiteral("abcdefghijkl"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->log, typed(QStringLiteral("abcdefgh")), 5000);
+        const QString keys = QStringLiteral("abcdefghijkl");
+        QTest::keyClicks(m_receiver, keys);
+        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->log, typed(keys.left(2 * KeyPacer::window)), 5000);
         m_pacer->stop();
         QCOMPARE(m_receiver->log, typed(QStringLiteral("abcdefghijkl")));
         // Not counting, nothing is held.
