@@ -13,7 +13,7 @@ class QWidget;
 
 namespace tesmyr {
 
-// Keeps the keys given to a web view no more than a few ahead of its page. The engine queues
+// Keeps the keys given to a web view no more than one ahead of its page. The engine queues
 // whatever it is given; on a big page each key costs it a walk over the whole text, and a
 // long run of keys typed faster than that leaves it busy with input for minutes, its garbage
 // never collected until the process runs out of memory. Held keys go on in the order they
