@@ -7,14 +7,7 @@
 
 namespace tesmyr {
 
-namespace {
-
-// How long the page may take no key before the counts are taken as out of step.
-constexpr int stallMs = 2000;
-
-} // namespace
-
-KeyPacer::KeyPacer(QWidget *view, QObject *parent) : QObject(parent), m_view(view)
+KeyPacer::KeyPacer(QWidget *view, QObject *parent, int stallMs) : QObject(parent), m_view(view)
 {
     m_stall.setSingleShot(true);
     m_stall.setInterval(stallMs);
@@ -112,7 +105,7 @@ void KeyPacer::drain()
         if (m_taken != taken) {
             taken = m_taken;
             idle.restart();
-        } else if (idle.elapsed() > stallMs) {
+        } else if (idle.elapsed() > m_stall.interval()) {
             if (m_held.empty())
                 break;
             m_given = m_taken;

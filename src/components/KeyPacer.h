@@ -30,7 +30,12 @@ public:
     // said it took the last.
     static constexpr int window = 1;
 
-    explicit KeyPacer(QWidget *view, QObject *parent = nullptr);
+    // How long the page may take no key before the counts are taken as out of step. Well
+    // above what one key costs a big page on a busy machine (seconds): a key given on to a page
+    // that is only slow keeps input waiting in it, which the engine serves before anything else.
+    static constexpr int stallMs = 20000;
+
+    explicit KeyPacer(QWidget *view, QObject *parent = nullptr, int stallMs = KeyPacer::stallMs);
     ~KeyPacer() override;
 
     // The page counts the key releases it has taken, from 0 at `start()`; holding starts with

@@ -13,6 +13,9 @@ using namespace tesmyr;
 
 namespace {
 
+// The page's silence after which the counts are taken as out of step, short for the test.
+constexpr int stallMs = 500;
+
 // The widget the view's keys go to, writing down what reaches it: a press as its text, a
 // release as '^', an input method's text in brackets, a mouse press as '@', a shortcut or a
 // key without text (which may be one) as '!'.
@@ -82,7 +85,7 @@ private slots:
         m_view = std::make_unique<QWidget>();
         m_receiver = new Receiver(m_view.get());
         m_view->setFocusProxy(m_receiver);
-        m_pacer = std::make_unique<KeyPacer>(m_view.get());
+        m_pacer = std::make_unique<KeyPacer>(m_view.get(), nullptr, stallMs);
         m_pacer->start();
     }
 
@@ -176,7 +179,7 @@ private slots:
     {
         const QString keys = QStringLiteral("abcdefghijkl");
         QTest::keyClicks(m_receiver, keys);
-        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->log, typed(keys.left(2 * KeyPacer::window)), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->log, typed(keys.left(2 * KeyPacer::window)), 10 * stallMs);
         m_pacer->stop();
         QCOMPARE(m_receiver->log, typed(QStringLiteral("abcdefghijkl")));
         // Not counting, nothing is held.
