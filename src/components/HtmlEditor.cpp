@@ -7,6 +7,7 @@
 #include "components/EditorPage.h"
 #include "components/EditorProfile.h"
 #include "components/InsertTableParam.h"
+#include "components/KeyPacer.h"
 #include "components/PageStore.h"
 #include "components/SelectionFrame.h"
 #include "components/SpellCheck.h"
@@ -134,6 +135,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
     // delivering them, so a handler may ask the page something and wait for the answer.
     EditorBridge *bridge = m_layer->bridge();
     connect(bridge, &EditorBridge::stateChanged, this, [this](const QJsonObject &state) {
+        m_keys->pageTook(state.value(QLatin1String("keys")).toInteger());
         acceptState(state);
         emit displayChanged();
     }, Qt::QueuedConnection);
@@ -175,6 +177,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                     return;
                 // Requests waiting for the page give up at once instead of at their time-out.
                 m_layer->setLayerReady(false);
+                m_keys->stop();
                 layerByHand = true;
                 m_frame->hide();
                 m_cellRange->setCells({});
@@ -203,6 +206,7 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
                 emit pageLost(reason);
             });
     m_view->installEventFilter(this);
+    m_keys = new KeyPacer(m_view, this);
     m_memoryWatch = new QTimer(this);
     m_memoryWatch->setInterval(250);
     connect(m_memoryWatch, &QTimer::timeout, this, &HtmlEditor::watchMemory);
@@ -216,6 +220,7 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
     for (const QString &line : differences)
         qWarning().noquote() << "editor layer out of step with the protocol:" << line;
     m_layer->setLayerReady(true);
+    m_keys->start();
     m_busy = false;
     m_memoryWatch->stop();
     // Handles of every page start apart from those of all earlier ones, so a handle kept from
@@ -283,6 +288,7 @@ void HtmlEditor::loadPage(const QUrl &url)
     m_lostWhileLoading = false;
     m_memoryWatch->start();
     m_layer->setLayerReady(false);
+    m_keys->stop();
     m_loadFailed = false;
     m_frame->hide();
     m_cellRange->setCells({});
@@ -476,8 +482,19 @@ void HtmlEditor::send(EditorOperation operation, const QJsonObject &arguments)
 EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
 {
     QPointer<HtmlEditor> self(this);
+    // What moves the selection or changes the page comes after the keys typed before it, and
+    // so does the markup a save takes; other looks at the page, and the recovery copy taken
+    // quietly in the background, do not wait for them.
+    const bool markup = operation == EditorOperation::Serialize || operation == EditorOperation::ChangedRegions ||
+                        operation == EditorOperation::MarkupTaken;
+    if (EditorProtocol::effectOf(operation) != EditorProtocol::Effect::None || (markup && !m_layer->isQuiet())) {
+        m_keys->drain();
+        if (!self)
+            return {};
+    }
     EditorReply reply = m_layer->call(operation, arguments, timeoutMs);
     if (self && reply.state) {
+        m_keys->pageTook(reply.state->value(QLatin1String("keys")).toInteger());
         const qint64 seq = m_state.seq;
         acceptState(*reply.state);
         // The page leaves out the push of a state its answer brought (see editor.js), so the

@@ -24,6 +24,7 @@ class QWebEngineView;
 namespace tesmyr {
 
 class EditorPage;
+class KeyPacer;
 class CellRangeOverlay;
 class DetailsOverlay;
 class SelectionFrame;
@@ -294,6 +295,8 @@ private:
     bool m_abandoned = false;
     // Looks at the page process's memory while a page loads.
     QTimer *m_memoryWatch = nullptr;
+    // Holds keys while the page is behind with them.
+    KeyPacer *m_keys = nullptr;
     // Counts the page's content changes; the page restarts it with every load.
     qint64 m_contentVersion = 0;
     qint64 m_pageNumber = 0;

@@ -77,6 +77,20 @@ QString typedText(int length, int seed)
     return text;
 }
 
+// How much of `text` the paragraph's markup holds in place of the marker, from its start.
+int typedPrefix(QString html, const QString &text)
+{
+    html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    const int start = html.indexOf(QStringLiteral("Before "));
+    if (start < 0)
+        return 0;
+    const QStringView typed = QStringView(html).mid(start + 7);
+    int n = 0;
+    while (n < text.size() && n < typed.size() && typed.at(n) == text.at(n))
+        ++n;
+    return n;
+}
+
 } // namespace
 
 class TestLongEditing : public QObject
@@ -130,12 +144,25 @@ private:
         QTest::keyClicks(page->view()->focusProxy(), text.mid(1));
         // The paragraph around the caret holds all of it once the page has taken every key.
         QDeadlineTimer deadline(timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 reported = 0;
         bool arrived = false;
         while (!arrived && !deadline.hasExpired()) {
             QTest::qWait(200);
-            arrived = page->caretElementHtml().contains(text);
+            const QString html = page->caretElementHtml();
+            arrived = html.contains(text);
+            // A long run says how far the page got now and then, to tell a slow page from a
+            // stuck one.
+            if (longRun() && clock.elapsed() - reported >= 60000) {
+                reported = clock.elapsed();
+                qInfo("%lld s: %lld of %lld characters in the page", reported / 1000,
+                      qint64(typedPrefix(html, text)), qint64(text.size()));
+            }
         }
-        QVERIFY2(arrived, "the typed text did not reach the page");
+        QVERIFY2(arrived, qPrintable(QStringLiteral("the typed text did not reach the page (%1 of %2 characters)")
+                                         .arg(typedPrefix(page->caretElementHtml(), text))
+                                         .arg(text.size())));
     }
 
 private slots:

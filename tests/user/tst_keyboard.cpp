@@ -11,6 +11,8 @@
 #include "support/TestMain.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
 
 using namespace tesmyr;
 using namespace tesmyr::test;
@@ -89,6 +91,29 @@ private slots:
         source->setFocus();
         QVERIFY(RealInput::key(QStringLiteral("Insert")));
         QTRY_VERIFY(shownActive(6));
+    }
+
+    // A keyboard layout with dead keys: an accent and the letter after it type one accented
+    // letter in the visual editor, between keys typed at full speed around them.
+    void deadKeysTypeAccents()
+    {
+        const auto layout = [](const QStringList &arguments) {
+            return QProcess::execute(QStringLiteral("setxkbmap"), arguments) == 0;
+        };
+        if (!layout({QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"), QStringLiteral("intl")}))
+            QSKIP("the X server's keyboard layout cannot be set");
+        const auto restore = qScopeGuard([&] { layout({QStringLiteral("-layout"), QStringLiteral("us")}); });
+        m_window = startedWindowOnScreen(QRect(40, 40, 1000, 700));
+        QVERIFY(m_window);
+        HtmlEditor *visual = document()->htmlEditor();
+        visual->setDocumentHtml(pageHtml(QStringLiteral("<p>abc</p>")));
+        QVERIFY(visual->waitUntilReady());
+        QVERIFY(RealInput::click(visual->view(), QPoint(12, 12)));
+        QVERIFY(RealInput::key(QStringLiteral("End")));
+        for (const QString &key : QStringLiteral("x dead_acute e y dead_diaeresis u z dead_grave a").split(QLatin1Char(' ')))
+            QVERIFY2(RealInput::key(key), qPrintable(key));
+        QTRY_VERIFY2(bodyOf(visual->documentHtml()).contains(QStringLiteral("abcx\u00e9y\u00fcz\u00e0")),
+                     qPrintable(bodyOf(visual->documentHtml())));
     }
 };
 

@@ -52,6 +52,10 @@ const editor = {
     // Whether the last state came from the one before it, and the key of the last one pushed.
     stateReused: false,
     pushedKey: null,
+    // Key releases taken, and the count the last push carried: the editor gives the page a
+    // key more for each one it took (see KeyPacer), so every count gets to it.
+    keys: 0,
+    pushedKeys: 0,
     edits: 0,
     busyRequest: false,
     sheet: null,
@@ -177,6 +181,7 @@ const editor = {
         const changes = this.history.elements.take();
         if (changes)
             state = Object.assign({}, state, { elements: changes.version, elementChanges: changes });
+        state.keys = this.keys;
         return state;
     },
 
@@ -193,9 +198,11 @@ const editor = {
             // The selection change after a key, a scroll that moved nothing the state shows:
             // the editor has this state from the last push already, and would only refresh
             // its toolbars for nothing.
-            if (this.stateReused && !state.elementChanges && this.pushedKey === this.lastKey)
+            if (this.stateReused && !state.elementChanges && this.pushedKey === this.lastKey &&
+                this.pushedKeys === state.keys)
                 return;
             this.pushedKey = this.lastKey;
+            this.pushedKeys = state.keys;
             this.bridge.notifyState(state);
         });
     },
@@ -284,6 +291,7 @@ function onRequest(id, operation, args) {
         if (id) {
             answer.state = editor.currentState();
             editor.pushedKey = editor.lastKey;
+            editor.pushedKeys = answer.state.keys;
         }
         editor.scheduleState();
     }
@@ -394,6 +402,11 @@ function installEvents() {
             !e.getModifierState(e.key)) {
             editor.control = null;
         }
+    }, true);
+    // Counted after the engine has handled the key's press and its text.
+    document.addEventListener('keyup', () => {
+        editor.keys++;
+        changed();
     }, true);
     document.addEventListener('mousedown', (e) => {
         if (editor.options.browseMode)
