@@ -147,20 +147,33 @@ function listCommandStalls(range) {
     const root = range ? elementOf(range.commonAncestorContainer) : null;
     if (!root)
         return false;
-    const lists = [];
-    for (let e = root; e; e = e.parentElement)
-        if (e.tagName === 'UL' || e.tagName === 'OL')
-            lists.push(e);
-    for (const list of root.querySelectorAll('ul, ol'))
-        if (range.intersectsNode(list))
-            lists.push(list);
     const looseText = (list) => {
         for (let n = list.firstChild; n; n = n.nextSibling)
             if (n.nodeType === Node.TEXT_NODE && n.data !== '')
                 return true;
         return false;
     };
-    return lists.some((list) => looseText(list) && /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace));
+    // Its white space is told by the tags and style attributes around it unless a sheet sets
+    // it: the computed style would have the engine bring the whole page's style up to date
+    // first, which after an edit over a long page costs about as much as the edit.
+    let sheets;
+    const showsSpaces = (list) => {
+        if (sheets === undefined)
+            sheets = sheetsSet('white-space') || sheetsSet('white-space-collapse');
+        if (!sheets && !list.closest('pre, listing, xmp, plaintext, [style*="white-space" i]'))
+            return false;
+        return /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace);
+    };
+    const stalls = (list) => looseText(list) && showsSpaces(list);
+    for (let e = root; e; e = e.parentElement)
+        if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
+            return true;
+    // Placing a node against the range costs time in proportion to the siblings before it:
+    // only a list that would stall is asked whether the range holds any of it.
+    for (const list of root.querySelectorAll('ul, ol'))
+        if (stalls(list) && range.intersectsNode(list))
+            return true;
+    return false;
 }
 
 function toggleList(command, tag) {
