@@ -195,7 +195,7 @@ private slots:
                                     .replace(QStringLiteral("</p>"), QStringLiteral("</b></p>"));
         QTest::newRow("each paragraph in its own bold") << wrapped << int(C::Latched);
         QTest::newRow("plain word deep in the last paragraph")
-            << wrapped + QStringLiteral("<ul><li><b>bold</b> <span><em>plain</em></span></li></ul>") << int(C::Ninched);
+            << wrapped + QStringLiteral("<ul><li><b>bold</b> <span><u>plain</u></span></li></ul>") << int(C::Ninched);
         QTest::newRow("plain word in the middle, inside a list")
             << wrapped + QStringLiteral("<ol><li><span>plain</span></li></ol>") + wrapped << int(C::Ninched);
         QTest::newRow("weight taken back inside the last bold")
