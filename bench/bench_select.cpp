@@ -229,13 +229,6 @@ int main(int argc, char **argv)
             return report.exitCode();
         }
         bolding << boldMs;
-        if (qEnvironmentVariableIsSet("BENCH_REGIONS")) {
-            QElapsedTimer t;
-            t.start();
-            const EditorReply reply = editor->changedRegions(300000);
-            std::printf("REGIONS %.0f ms answered %d\n", t.nsecsElapsed() / 1e6, int(reply.isAnswered()));
-            std::fflush(stdout);
-        }
         if (editor->queryStatus(C::Bold) != C::Latched)
             faults << QStringLiteral("Bold is not shown on after Bold over the whole page");
         const QString after = i == 0 ? editor->documentHtml(120000) : QString();
