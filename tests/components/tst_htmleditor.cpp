@@ -189,6 +189,18 @@ private slots:
             << int(C::Ninched);
         QTest::newRow("all bold") << bold << int(C::Latched);
         QTest::newRow("nothing bold") << paragraphs << int(C::Enabled);
+        // As Bold over the whole page leaves it: each paragraph's text in a <b> of its own,
+        // the paragraphs and the body around them plain.
+        const QString wrapped = QString(paragraphs).replace(QStringLiteral("<p>"), QStringLiteral("<p><b>"))
+                                    .replace(QStringLiteral("</p>"), QStringLiteral("</b></p>"));
+        QTest::newRow("each paragraph in its own bold") << wrapped << int(C::Latched);
+        QTest::newRow("plain word deep in the last paragraph")
+            << wrapped + QStringLiteral("<ul><li><b>bold</b> <span><u>plain</u></span></li></ul>") << int(C::Ninched);
+        QTest::newRow("plain word in the middle, inside a list")
+            << wrapped + QStringLiteral("<ol><li><span>plain</span></li></ol>") + wrapped << int(C::Ninched);
+        QTest::newRow("weight taken back inside the last bold")
+            << wrapped + QStringLiteral("<p><b>bold <span style=\"font-weight: normal\">plain</span></b></p>")
+            << int(C::Ninched);
     }
 
     void selectAllOverBoldAndPlain()
@@ -762,6 +774,12 @@ private slots:
         QTest::newRow("the same list outside pre") << inDiv << true << false;
         QTest::newRow("a caret in the list in pre") << inPre << false << true;
         QTest::newRow("a caret in the list outside pre") << inDiv << true << true;
+        // White space kept as it stands by a style rather than by <pre>.
+        QTest::newRow("white space kept by a style attribute")
+            << "<div style=\"white-space: pre\"><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << false << false;
+        QTest::newRow("white space kept by a style sheet")
+            << "<div><style>ul { white-space: pre }</style><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << false
+            << false;
     }
 
     void listCommandsLeftOutWhereTheEngineStalls()

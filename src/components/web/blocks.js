@@ -156,18 +156,30 @@ function listCommandStalls(range) {
     const root = range ? elementOf(range.commonAncestorContainer) : null;
     if (!root)
         return false;
-    const stalls = (list) => {
-        let looseText = false;
-        for (let n = list.firstChild; n && !looseText; n = n.nextSibling)
-            looseText = n.nodeType === Node.TEXT_NODE && n.data !== '';
-        return looseText && /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace);
+    const looseText = (list) => {
+        for (let n = list.firstChild; n; n = n.nextSibling)
+            if (n.nodeType === Node.TEXT_NODE && n.data !== '')
+                return true;
+        return false;
     };
+    // Its white space is told by the tags and style attributes around it unless a sheet sets
+    // it: the computed style would have the engine bring the whole page's style up to date
+    // first, which after an edit over a long page costs about as much as the edit.
+    let sheets;
+    const showsSpaces = (list) => {
+        if (sheets === undefined)
+            sheets = sheetsSet('white-space') || sheetsSet('white-space-collapse');
+        if (!sheets && !list.closest('pre, listing, xmp, plaintext, [style*="white-space" i]'))
+            return false;
+        return /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace);
+    };
+    const stalls = (list) => looseText(list) && showsSpaces(list);
     for (let e = root; e; e = e.parentElement)
         if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
             return true;
-    // A caret is in no list but those around it. This runs for every state the page sends, so
-    // under a selection the few lists that could stall (none on most pages) are found before any
-    // is tested against the range, which counts the siblings before it.
+    // A caret is in no list but those around it. Placing a node against a range costs time in
+    // proportion to the siblings before it: only a list that would stall is asked whether the
+    // selection holds any of it.
     if (range.collapsed)
         return false;
     for (const list of root.querySelectorAll('ul, ol'))

@@ -158,7 +158,8 @@ const when = {
     element: (c) => c.control || c.text,
 };
 
-const listable = (c) => c.text && !listCommandStalls(c.range);
+// Both list buttons ask: worked out once per state.
+const listable = (c) => c.text && !(c.listStalls ??= listCommandStalls(c.range));
 
 function engineCommand(name, state) {
     return command({ enabled: when.text, state, run: (arg) => docExec(name, arg) });

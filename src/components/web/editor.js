@@ -63,6 +63,9 @@ const editor = {
     pointerTool: null,
     // One more whenever a tool changed what it shows without moving the selection.
     toolMarks: 0,
+    // One more with every scroll, for the state's key: reading the scroll position would have
+    // the engine lay the page out first, which after an edit of a long page costs seconds.
+    scrolls: 0,
 
     get control() { return this.controls[0] || null; },
     set control(el) { this.controls = el ? [el] : []; },
@@ -160,7 +163,7 @@ const editor = {
         const h = this.history;
         return [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset, this.controls,
             h.undoStack.length, h.redoStack.length, h.pending.length, h.version, this.edits, this.options.browseMode,
-            window.scrollX, window.scrollY, this.options.showDetails, this.toolMarks];
+            this.scrolls, this.options.showDetails, this.toolMarks];
     },
 
     currentState() {
@@ -481,7 +484,7 @@ function installEvents() {
         e.preventDefault();
         editor.bridge.notifyContextMenu(e.clientX, e.clientY);
     }, true);
-    document.addEventListener('scroll', changed, true);
+    document.addEventListener('scroll', () => { editor.scrolls++; changed(); }, true);
     // Dropped files and links would make the engine open them in place of the page.
     document.addEventListener('dragover', (e) => {
         if (e.dataTransfer && Array.from(e.dataTransfer.types).includes('Files')) e.preventDefault();

@@ -391,15 +391,27 @@ class ChangeTracker {
             (history.undoStack[history.undoStack.length - 1] || null) === this.baseTop;
     }
 
-    static path(el) {
+    // `places` keeps the element-child indices of the parents asked about, each parent's
+    // children counted once: finding each place by searching its parent's children made an
+    // edit all over a long page cost its number of changed elements times their siblings.
+    static path(el, places) {
         const indices = [];
         const names = [];
         for (let e = el; e !== document.documentElement; e = e.parentElement) {
             if (!e || !e.parentElement)
                 return null;
-            indices.unshift(Array.prototype.indexOf.call(e.parentElement.children, e));
-            names.unshift(e.localName);
+            let index = places.get(e);
+            if (index === undefined) {
+                let i = 0;
+                for (let c = e.parentElement.firstElementChild; c; c = c.nextElementSibling)
+                    places.set(c, i++);
+                index = places.get(e);
+            }
+            indices.push(index);
+            names.push(e.localName);
         }
+        indices.reverse();
+        names.reverse();
         return { indices, names };
     }
 
@@ -527,10 +539,11 @@ class ChangeTracker {
             for (let e = changed.parentNode; e; e = e.parentNode)
                 touched.add(e);
         const regions = [];
+        const places = new Map();
         for (const el of roots) {
             if (ChangeTracker.within(el, roots))
                 continue;
-            const path = ChangeTracker.path(el);
+            const path = ChangeTracker.path(el, places);
             if (!path)
                 return { whole: true };
             regions.push({ ...path, children: this.pieces(el, touched) });
@@ -538,7 +551,7 @@ class ChangeTracker {
         for (const el of this.attributes) {
             if (!el.isConnected || ChangeTracker.within(el, roots))
                 continue;
-            const path = ChangeTracker.path(el);
+            const path = ChangeTracker.path(el, places);
             if (!path)
                 return { whole: true };
             regions.push({ ...path, attributes: Array.from(el.attributes, (a) => [a.name, a.value]) });

@@ -392,16 +392,46 @@ function sameAfter(range, from, end, k, value, look, keys) {
         return null;
     const top = elementOf(range.commonAncestorContainer);
     const differs = (t) => countedText(t, range) && look.of(t.parentElement)[k] !== value;
+    // Whether text from `node` on (its siblings after it, and what they hold) up to `end`
+    // differs, as far as the elements that set the look do not tell: an element with the
+    // look holds it for all its text but what a setter inside it changes, and the setters
+    // are read below. Only elements with another look are entered. Null once `end` is passed.
+    const differsFrom = (node) => {
+        const stop = node.parentNode;
+        for (let n = node; n;) {
+            let enter = false;
+            if (n.nodeType === Node.TEXT_NODE) {
+                if (differs(n))
+                    return true;
+                if (n === end)
+                    return null;
+            } else if (n.nodeType === Node.ELEMENT_NODE) {
+                enter = look.of(n)[k] !== value;
+                if (!enter && n.contains(end))
+                    return null;
+            }
+            if (enter && n.firstChild) {
+                n = n.firstChild;
+                continue;
+            }
+            while (!n.nextSibling) {
+                n = n.parentNode;
+                if (!n || n === stop)
+                    return false;
+            }
+            n = n.nextSibling;
+        }
+        return false;
+    };
     // An element around `from` with another look gives it to its text after `from` that no
     // element below sets otherwise: that text is read, up to the first that differs.
     for (let child = from, e = from.parentElement; e; child = e, e = e.parentElement) {
         if (look.of(e)[k] !== value && child.nextSibling) {
-            const texts = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
-            texts.currentNode = child.nextSibling;
-            let t = child.nextSibling.nodeType === Node.TEXT_NODE ? child.nextSibling : texts.nextNode();
-            for (; t; t = t === end ? null : texts.nextNode())
-                if (differs(t))
-                    return false;
+            const found = differsFrom(child.nextSibling);
+            if (found)
+                return false;
+            if (found === null)
+                break;
         }
         if (e === top)
             break;
