@@ -287,30 +287,30 @@ void MainWindow::insertTable()
 
 void MainWindow::load()
 {
-    // 1. Position and size.
+    // Position and size.
     applyStoredGeometry();
-    // 2. View > Tools Window check mark.
+    // View > Tools Window check mark.
     if (const auto shown = Setting::RightPan.read())
         m_menu->item(QStringLiteral("mnuToolsWindow"))->setChecked(*shown);
-    // 3. Selected tab of the tools panel.
+    // Selected tab of the tools panel.
     if (const auto tab = Setting::RightPanTab.read())
         m_toolsPanel->restoreTab(*tab);
-    // 4. The HTML tree's options.
+    // The HTML tree's options.
     if (const auto value = Setting::chkExpandAll.read())
         ToolsPanel::setCheckValue(m_toolsPanel->expandAllBox(), *value);
     if (const auto value = Setting::chkAttributes.read())
         ToolsPanel::setCheckValue(m_toolsPanel->attributesBox(), *value);
-    // 5. Docking edge of the files bar.
+    // Docking edge of the files bar.
     if (const auto align = Setting::FilesBarAlign.read())
         setFilesBarAlign(*align);
-    // 6. Width, edge and visibility of the tools panel.
+    // Width, edge and visibility of the tools panel.
     if (const auto width = Setting::RightPanWidth.read())
         m_toolsPanel->setWidthTwips(*width);
     if (const auto edge = Setting::RightPanAlign.read())
         setToolsPanelEdge(*edge);
     if (const auto shown = Setting::RightPan.read())
         setToolsPanelShown(*shown);
-    // 7. The panel's layout pass.
+    // The panel's layout pass.
     m_toolsPanel->layOut();
     // 8, 9. Font and size lists; selecting the first entry runs the combos' choice handlers.
     fillFontList();
@@ -318,23 +318,23 @@ void MainWindow::load()
     // 10, 11. The first document window.
     m_registry->resetCounters();
     loadNewDoc();
-    // 12. HTML tree.
+    // HTML tree.
     refreshTree();
-    // 13. Free-memory panel.
+    // Free-memory panel.
     m_memoryTimer->start();
-    // 14. File filters.
+    // File filters.
     m_toolsPanel->addFilterPatterns(filterPatterns());
-    // 15. Attribute list columns.
+    // Attribute list columns.
     m_toolsPanel->addPropertyColumns(
         {QStringLiteral("Property"), QStringLiteral("Value"), QStringLiteral("#")});
-    // 16. The splitter that sizes the panel.
+    // The splitter that sizes the panel.
     m_toolsPanel->attachSplitter();
-    // 17. The files bar as low as its button picture allows.
+    // The files bar as low as its button picture allows.
     m_filesBar->setIconSize(QSize(16, 16));
     m_filesBar->setFixedHeight(m_filesBar->sizeHint().height());
-    // 18. Title gradient.
+    // Title gradient.
     m_toolsPanel->titleBar()->update();
-    // 19. Tab strip height.
+    // Tab strip height.
     m_filesBar->fitTabStripHeight();
 }
 

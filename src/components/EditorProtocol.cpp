@@ -17,9 +17,9 @@ const QList<OperationRow> &operations()
         {Op::StartPage, "startPage", Effect::None},
         {Op::Options, "options", Effect::State},
         {Op::RefreshState, "refreshState", Effect::State},
-        {Op::Serialize, "serialize", Effect::None},
-        {Op::ChangedRegions, "changedRegions", Effect::None},
-        {Op::MarkupTaken, "markupTaken", Effect::None},
+        {Op::Serialize, "serialize", Effect::None, true},
+        {Op::ChangedRegions, "changedRegions", Effect::None, true},
+        {Op::MarkupTaken, "markupTaken", Effect::None, true},
         {Op::Exec, "exec", Effect::Edit},
         {Op::CaretOffset, "caretOffset", Effect::None},
         {Op::CaretElementHtml, "caretElementHtml", Effect::None},
@@ -187,6 +187,8 @@ QSet<QString> stringSet(const QJsonArray &array)
 QString operationName(EditorOperation operation) { return QString::fromLatin1(rowOf(operation).name); }
 
 Effect effectOf(EditorOperation operation) { return rowOf(operation).effect; }
+
+bool takesMarkup(EditorOperation operation) { return rowOf(operation).takesMarkup; }
 
 QString pageCommand(const QString &identifier)
 {

@@ -62,6 +62,8 @@ struct OperationRow
     EditorOperation operation;
     const char *name;
     Effect effect;
+    // Hands over the page's markup (for a save or a copy of it).
+    bool takesMarkup = false;
 };
 
 struct CommandRow
@@ -87,6 +89,7 @@ const QStringList &behaviourSwitches();
 
 QString operationName(EditorOperation operation);
 Effect effectOf(EditorOperation operation);
+bool takesMarkup(EditorOperation operation);
 // The table's spelling of a pushed page-command identifier, whatever its case; empty when the
 // identifier is not one of them.
 QString pageCommand(const QString &identifier);

@@ -485,9 +485,8 @@ EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &argum
     // What moves the selection or changes the page comes after the keys typed before it, and
     // so does the markup a save takes; other looks at the page, and the recovery copy taken
     // quietly in the background, do not wait for them.
-    const bool markup = operation == EditorOperation::Serialize || operation == EditorOperation::ChangedRegions ||
-                        operation == EditorOperation::MarkupTaken;
-    if (EditorProtocol::effectOf(operation) != EditorProtocol::Effect::None || (markup && !m_layer->isQuiet())) {
+    if (EditorProtocol::effectOf(operation) != EditorProtocol::Effect::None ||
+        (EditorProtocol::takesMarkup(operation) && !m_layer->isQuiet())) {
         m_keys->drain();
         if (!self)
             return {};

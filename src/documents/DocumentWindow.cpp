@@ -134,7 +134,7 @@ bool DocumentWindow::load(bool withTemplate)
     EditorPreferences::current().applyTo(m_html);
     // 6.
     configureEditors();
-    // 7. A new page has no file yet, shows its scroll bars and is edited, not browsed.
+    // A new page has no file yet, shows its scroll bars and is edited, not browsed.
     m_html->stop();
     if (withTemplate)
         m_html->setDocumentHtml(buildNewPageTemplate());
@@ -145,7 +145,7 @@ bool DocumentWindow::load(bool withTemplate)
     enableDocumentButtons();
     if (!withTemplate)
         return true;
-    // 10. Any window's editor may set the flag, as a nested load's editor does for this one.
+    // Any window's editor may set the flag, as a nested load's editor does for this one.
     waitForEvents([&] { return !self || s_editorReady; }, readyTimeoutMs);
     if (!self)
         return false;
