@@ -1,6 +1,7 @@
 #include "components/EditorProfile.h"
 
 #include "components/EditorProtocol.h"
+#include "components/PageFiles.h"
 #include "components/PageSchemeHandler.h"
 #include "components/PageStore.h"
 
@@ -48,7 +49,13 @@ public:
         case QWebEngineUrlRequestInfo::ResourceTypeMedia:
             info.block(true);
             break;
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            break;
         default:
+            // What a page written among the page files refers to by a relative address is
+            // fetched from where it really is, next to the page's own file.
+            if (const QUrl real = PageFiles::instance().realAddress(info.requestUrl()); real != info.requestUrl())
+                info.redirect(real);
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include "components/EditorProfile.h"
 #include "components/InsertTableParam.h"
 #include "components/KeyPacer.h"
+#include "components/PageFiles.h"
 #include "components/PageStore.h"
 #include "components/SelectionFrame.h"
 #include "components/SpellCheck.h"
@@ -241,7 +242,7 @@ void HtmlEditor::onLayerReady(const QJsonObject &state, const QJsonObject &handl
 HtmlEditor::~HtmlEditor()
 {
     allEditors().removeOne(this);
-    PageStore::instance().removePage(m_pageUrl);
+    dropServedPage();
 }
 
 void HtmlEditor::prepare(const QString &html)
@@ -251,6 +252,7 @@ void HtmlEditor::prepare(const QString &html)
     auto *editor = new HtmlEditor;
     editor->setDocumentHtml(html);
     editor->m_preparedHtml = html;
+    editor->m_preparedPath = editor->pagePath();
     preparedEditor() = editor;
     // Never taken (the program ended before its first window): nothing else holds it.
     connect(qApp, &QCoreApplication::aboutToQuit, editor, &QObject::deleteLater);
@@ -305,35 +307,49 @@ QString HtmlEditor::pagePath() const
 QUrl HtmlEditor::pageAddress() const
 {
     // A page that came from the web and was never saved still refers to its site.
-    const bool fromTheWeb = !m_pageUrl.isEmpty() && m_pageUrl.scheme() != QLatin1String(PageStore::scheme());
-    if (m_documentFile.isEmpty() && fromTheWeb)
+    if (m_documentFile.isEmpty() && isFromAddress())
         return m_pageUrl;
     return QUrl::fromLocalFile(pagePath());
 }
 
 void HtmlEditor::setDocumentHtml(const QString &html)
 {
-    const QUrl url = PageStore::pageUrl(m_host, pagePath());
+    const QString path = pagePath();
     // The page prepared ahead is the one asked for: it goes on loading, or is there already.
     const QString prepared = std::exchange(m_preparedHtml, QString());
-    if (!prepared.isNull() && prepared == html && url == m_pageUrl && !m_loadFailed) {
+    if (!prepared.isNull() && prepared == html && path == m_preparedPath && !m_loadFailed) {
         if (!m_busy)
             QMetaObject::invokeMethod(this, &HtmlEditor::documentComplete, Qt::QueuedConnection);
         return;
     }
-    if (url != m_pageUrl)
-        PageStore::instance().removePage(m_pageUrl);
-    m_pageUrl = url;
+    dropServedPage();
     const QByteArray bytes = html.toUtf8();
     m_loadingBytes = bytes.size();
-    PageStore::instance().setPage(url, bytes);
-    loadPage(url);
+    m_pageUrl = PageFiles::instance().write(m_host, path, bytes);
+    if (m_pageUrl.isEmpty()) {
+        // No room for the page's file: served from memory instead, which the engine reads
+        // more slowly.
+        m_pageUrl = PageStore::pageUrl(m_host, path);
+        PageStore::instance().setPage(m_pageUrl, bytes);
+    }
+    loadPage(m_pageUrl);
+}
+
+void HtmlEditor::dropServedPage()
+{
+    PageStore::instance().removePage(m_pageUrl);
+    PageFiles::instance().remove(m_pageUrl);
+}
+
+bool HtmlEditor::servesOwnPage() const
+{
+    return m_pageUrl.scheme() == QLatin1String(PageStore::scheme()) || PageFiles::instance().holds(m_pageUrl);
 }
 
 void HtmlEditor::loadUrl(const QUrl &url)
 {
     m_preparedHtml.clear();
-    PageStore::instance().removePage(m_pageUrl);
+    dropServedPage();
     m_pageUrl = url;
     m_loadingBytes = 0;
     loadPage(url);
@@ -400,7 +416,7 @@ void HtmlEditor::abandonLoad()
     m_givenUp = true;
     m_busy = false;
     m_layer->setLayerReady(false);
-    PageStore::instance().removePage(m_pageUrl);
+    dropServedPage();
     // The process is deep in the page's parse, layout or the layer's first walk, and answers
     // no other page until it is through (a blank page would wait its turn): it is ended, which
     // gives its memory back at once. The pages of other editors that shared it are shown again
@@ -655,7 +671,7 @@ void HtmlEditor::refresh()
 
 bool HtmlEditor::isFromAddress() const
 {
-    return !m_pageUrl.isEmpty() && m_pageUrl.scheme() != QString::fromLatin1(PageStore::scheme());
+    return !m_pageUrl.isEmpty() && !servesOwnPage();
 }
 
 void HtmlEditor::reloadFromAddress()

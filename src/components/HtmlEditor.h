@@ -266,6 +266,9 @@ private:
     void loadPage(const QUrl &url);
     void watchMemory();
     QString pagePath() const;
+    // Lets go of the page this editor handed the engine itself (not of one from an address).
+    void dropServedPage();
+    bool servesOwnPage() const;
     // The menu at (x, y) in the view, below the engine's suggestions for a misspelled word.
     void onContextMenu(int x, int y, const QString &misspelled = {}, const QStringList &suggestions = {});
     void onEngineContextMenu(const QPoint &at);
@@ -283,6 +286,7 @@ private:
     QUrl m_pageUrl;
     // The page prepare() started, until the editor is first asked for a page.
     QString m_preparedHtml;
+    QString m_preparedPath;
     EditorState m_state;
     bool m_busy = false;
     bool m_loadFailed = false;

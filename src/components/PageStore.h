@@ -8,7 +8,8 @@
 
 namespace tesmyr {
 
-// The pages the visual editors show, served to the web engine through our own URL scheme.
+// Pages served to the web engine from memory through our own URL scheme: large pages the
+// browser shows, and an editor's page when its file (PageFiles) could not be written.
 // Loading through a scheme instead of setHtml has no size limit, and because the page's
 // address mirrors its file's path, relative links resolve against the file's folder.
 class PageStore

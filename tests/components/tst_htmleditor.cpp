@@ -924,15 +924,31 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Enabled));
     }
 
+    void relativeAddressesResolveAgainstTheFileFolder_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("below the page") << "page.html" << "img/dot.png";
+        QTest::newRow("up and back down") << "page.html" << "../{folder}/img/dot.png";
+        QTest::newRow("from the root") << "page.html" << "{path}/img/dot.png";
+        QTest::newRow("page kept as .xhtml") << "page.xhtml" << "img/dot.png";
+        QTest::newRow("page without extension") << "page" << "./img/dot.png";
+    }
+
     void relativeAddressesResolveAgainstTheFileFolder()
     {
+        QFETCH(QString, fileName);
+        QFETCH(QString, source);
         QTemporaryDir dir;
         QImage image(7, 5, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("img")));
         QVERIFY(image.save(dir.filePath(QStringLiteral("img/dot.png"))));
-        m_editor->setDocumentFile(dir.filePath(QStringLiteral("page.html")));
-        load(QStringLiteral("<html><head></head><body style=\"margin:0\"><img src=\"img/dot.png\"></body></html>"));
+        source.replace(QStringLiteral("{folder}"), QFileInfo(dir.path()).fileName());
+        source.replace(QStringLiteral("{path}"), dir.path());
+        m_editor->setDocumentFile(dir.filePath(fileName));
+        // Markup an XML parser would refuse: the page is HTML whatever its file is called.
+        load(QStringLiteral("<html><head></head><body style=\"margin:0\"><img src=\"%1\"><br></body></html>").arg(source));
         m_editor->setDocumentFile(QString());
         // Only a loaded image has its own size; a missing one would be drawn as a broken icon.
         // Until it has arrived there may be nothing to click, so the click is repeated.
@@ -944,6 +960,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(clickImage(), 10000);
         QVERIFY(m_editor->state().controlRect);
         QCOMPARE(m_editor->state().controlRect->size(), QSize(7, 5));
+    }
+
+    // The editor is handed the text already decoded from the file's encoding; whatever charset
+    // the markup declares, the page shows that text.
+    void declaredCharsetDoesNotDecodeAgain_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::newRow("meta charset") << "<meta charset=\"iso-8859-1\">";
+        QTest::newRow("http-equiv") << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">";
+        QTest::newRow("none") << "";
+    }
+
+    void declaredCharsetDoesNotDecodeAgain()
+    {
+        QFETCH(QString, head);
+        const QString body = QStringLiteral("<p>caf\u00e9 \u2713 \u65e5\u672c</p>");
+        load(QStringLiteral("<html><head>%1</head><body>%2</body></html>").arg(head, body));
+        QCOMPARE(bodyOf(m_editor->documentHtml()), body);
+        QVERIFY(m_editor->selectText(0, 3));
+        QCOMPARE(m_editor->selectedText(), QStringLiteral("caf"));
     }
 
     // Bold and the other character formats the toolbar toggles: the markup they leave, the
