@@ -73,13 +73,17 @@ const QString unwrapScript = QStringLiteral(R"(
 class CommandTimer
 {
 public:
-    CommandTimer(MainWindow *window, HtmlEditor *editor) : m_window(window)
+    CommandTimer(MainWindow *window, HtmlEditor *editor) : m_window(window), m_editor(editor)
     {
-        // Connected after the toolbars' own refresh, so these run once it is done.
+        // Connected after the toolbars' own refresh, so these run once it is done. The time is
+        // taken here: a handler later in the same round (the tools panel's tree asking the
+        // page) may keep the wait below from seeing it for a while.
         QObject::connect(editor, &HtmlEditor::contentChanged, &m_context, [this] { m_changed = true; });
         QObject::connect(editor, &HtmlEditor::displayChanged, &m_context, [this] {
             m_refreshed = true;
             m_changedAndRefreshed = m_changedAndRefreshed || m_changed;
+            if (m_doneAt < 0 && (m_edits ? m_changedAndRefreshed : m_refreshed))
+                m_doneAt = m_timer.nsecsElapsed() / 1e6;
         });
         QObject::connect(editor, &HtmlEditor::operationFailed, &m_context,
                          [this](const QString &operation, const QString &reason) {
@@ -91,13 +95,17 @@ public:
     double run(const QString &id, bool edits, int boundMs = 10000)
     {
         QTest::qWait(50); // what earlier commands left to deliver
+        // The page has drawn what the command before did (a whole page selected or bold takes
+        // it a while) once it answers again; that drawing is the earlier command's.
+        m_editor->linkAtSelection();
         m_refreshed = m_changed = m_changedAndRefreshed = false;
-        QElapsedTimer timer;
-        timer.start();
+        m_edits = edits;
+        m_doneAt = -1;
+        m_timer.start();
         m_window->commands()->run(id);
-        if (!waitUntil([&] { return edits ? m_changedAndRefreshed : m_refreshed; }, boundMs - timer.elapsed()))
+        if (!waitUntil([&] { return m_doneAt >= 0; }, boundMs - m_timer.elapsed()))
             return -1;
-        return timer.nsecsElapsed() / 1e6;
+        return m_doneAt;
     }
 
     // What the editor reported as failed so far (a request it stopped waiting for).
@@ -106,6 +114,10 @@ public:
 private:
     QObject m_context;
     MainWindow *m_window;
+    HtmlEditor *m_editor;
+    QElapsedTimer m_timer;
+    bool m_edits = false;
+    double m_doneAt = -1;
     bool m_refreshed = false;
     bool m_changed = false;
     bool m_changedAndRefreshed = false;

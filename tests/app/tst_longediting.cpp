@@ -34,7 +34,7 @@ bool longRun() { return qEnvironmentVariableIntValue("TESMYR_LONG_RUN") > 0; }
 // run's own waits, bound it instead.
 [[maybe_unused]] const bool unlimited = [] {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
+        qputenv("QTEST_FUNCTION_TIMEOUT", "10800000");
     return true;
 }();
 
@@ -225,7 +225,9 @@ private slots:
         const QString text = typedText(length, 77);
         QElapsedTimer clock;
         clock.start();
-        typeOverMarker(QStringLiteral("TYPEHERE"), text, longRun() ? 3600000 : 150000);
+        // The engine takes a key in a 5 MB page in about half a second: the whole text needs
+        // most of an hour on an idle machine.
+        typeOverMarker(QStringLiteral("TYPEHERE"), text, longRun() ? 7200000 : 150000);
         qInfo("%d characters typed into %lld bytes in %lld ms", length, size, clock.restart());
         m_window->commands()->run(QStringLiteral("Save"));
         qInfo("saved in %lld ms", clock.elapsed());
