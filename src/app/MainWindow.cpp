@@ -318,8 +318,9 @@ void MainWindow::load()
     // 10, 11. The first document window.
     m_registry->resetCounters();
     loadNewDoc();
-    // HTML tree.
-    refreshTree();
+    // HTML tree: from the event loop, once the window shows; it waits for the first page,
+    // which need not keep the window from showing.
+    QTimer::singleShot(0, this, &MainWindow::refreshTree);
     // Free-memory panel.
     m_memoryTimer->start();
     // File filters.

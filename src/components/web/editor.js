@@ -511,19 +511,16 @@ function start() {
     try { document.execCommand('styleWithCSS', false, false); } catch (e) { /* older engines */ }
     try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch (e) { /* older engines */ }
     editor.applyOptions();
+    if (document.body && !selectionRange()) {
+        const sel = document.getSelection();
+        sel.collapse(document.body, 0);
+    }
     installEvents();
     editor.history.start();
     new QWebChannel(qt.webChannelTransport, (channel) => {
         editor.bridge = channel.objects.bridge;
         editor.bridge.request.connect(onRequest);
         editor.bridge.notifyReady(editor.collectState(), handlerReport());
-        // The caret starts at the top, unless the editor has placed it meanwhile. Placing it
-        // lays the whole page out first, which takes a long page most of a second: the editor
-        // hears of the page before, and the state that follows shows the caret.
-        setTimeout(() => {
-            if (document.body && !selectionRange())
-                document.getSelection().collapse(document.body, 0);
-        }, 0);
     });
 }
 
