@@ -312,10 +312,10 @@ void MainWindow::load()
         setToolsPanelShown(*shown);
     // The panel's layout pass.
     m_toolsPanel->layOut();
-    // 8, 9. Font and size lists; selecting the first entry runs the combos' choice handlers.
+    // Font and size lists; selecting the first entry runs the combos' choice handlers.
     fillFontList();
     fillSizeList();
-    // 10, 11. The first document window.
+    // The first document window.
     m_registry->resetCounters();
     loadNewDoc();
     // HTML tree: from the event loop, once the window shows; it waits for the first page,

@@ -119,20 +119,14 @@ bool DocumentWindow::load(bool withTemplate)
         m_host->showMessage(errorText(error.number, error.description));
         return false;
     };
-    // 1.
     s_editorReady = false;
-    // 2.
     // A window minimized once must not make every later document open as an icon.
     const int stored = Setting::WindowState.value();
     applyStateNumber(stored == 1 ? 0 : stored);
-    // 3.
     EditorPreferences::current().reload();
-    // 4.
     m_source->hide();
     m_html->show();
-    // 5.
     EditorPreferences::current().applyTo(m_html);
-    // 6.
     configureEditors();
     // A new page has no file yet, shows its scroll bars and is edited, not browsed.
     m_html->stop();
@@ -141,7 +135,6 @@ bool DocumentWindow::load(bool withTemplate)
     m_html->setShowScrollBars(true);
     m_html->setDocumentFile(QString());
     m_html->setBrowseMode(false);
-    // 8, 9.
     enableDocumentButtons();
     if (!withTemplate)
         return true;
