@@ -213,6 +213,36 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Italic), int(C::Enabled));
     }
 
+    // A format just given to the whole selection is shown on without reading it back; the
+    // states after every later change are read from the page again.
+    void formatJustAppliedThenChanged()
+    {
+        QString body;
+        for (int i = 0; i < 300; ++i)
+            body += QStringLiteral("<p>Paragraph <i>%1</i> with <b>bold</b> words.</p>").arg(i);
+        load(pageHtml(body + QStringLiteral("<p id=\"last\">plain end</p>")));
+        m_editor->execCommand(C::SelectAll);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Ninched));
+        m_editor->execCommand(C::Bold);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Latched));
+        QCOMPARE(m_editor->queryStatus(C::Italic), int(C::Ninched));
+        m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Ninched));
+        m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Latched));
+        // Another edit over the same selection: Bold is read again, and still holds.
+        m_editor->execCommand(C::Italic);
+        QCOMPARE(m_editor->queryStatus(C::Italic), int(C::Latched));
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Latched));
+        // Part of the text made plain again: the whole page is mixed.
+        QVERIFY(m_editor->selectText(0, 4));
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Latched));
+        m_editor->execCommand(C::Bold);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Enabled));
+        m_editor->execCommand(C::SelectAll);
+        QCOMPARE(m_editor->queryStatus(C::Bold), int(C::Ninched));
+    }
+
     void pageCommandsForFormatButtons()
     {
         load(pageHtml(QStringLiteral("<p>hello world</p>")));

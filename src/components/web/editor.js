@@ -66,6 +66,9 @@ const editor = {
     // One more with every scroll, for the state's key: reading the scroll position would have
     // the engine lay the page out first, which after an edit of a long page costs seconds.
     scrolls: 0,
+    // A look an edit of ours has just given all the selected text (see knownLookOf): reading
+    // it back over a whole long page costs about as much as the edit itself.
+    knownLook: null,
 
     get control() { return this.controls[0] || null; },
     set control(el) { this.controls = el ? [el] : []; },
@@ -272,6 +275,8 @@ function onRequest(id, operation, args) {
     const effect = PROTOCOL.operations[operation];
     let answer;
     editor.busyRequest = true;
+    if (effect === 'edit')
+        editor.knownLook = null;
     try {
         if (!effect || !REQUESTS[operation])
             throw new Error('unknown operation ' + operation);
@@ -281,8 +286,12 @@ function onRequest(id, operation, args) {
         answer = { error: String(e && e.message ? e.message : e) };
     } finally {
         // An edit closes its undo step even when it stopped halfway.
-        if (effect === 'edit')
+        if (effect === 'edit') {
             editor.history.commit('command');
+            // Good for the page as this step left it, and for no other.
+            if (editor.knownLook)
+                editor.knownLook.step = editor.history.undoStack[editor.history.undoStack.length - 1] || null;
+        }
         editor.busyRequest = false;
     }
     if (effect === 'state' || effect === 'edit') {

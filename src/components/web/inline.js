@@ -15,33 +15,33 @@
 // browser's default style gives an element, from its parent's value, when no sheet of the
 // page sets it (`value` is a value of the property, `holds` whether a value shows the format).
 const INLINE_FORMATS = {
-    bold: { tag: 'B', tags: ['B', 'STRONG'], cancel: ['font-weight', 'normal'], property: 'font-weight',
+    bold: { look: 'bold', tag: 'B', tags: ['B', 'STRONG'], cancel: ['font-weight', 'normal'], property: 'font-weight',
         shows: (s) => s.fontWeight === 'bold' || s.fontWeight === 'bolder' || parseInt(s.fontWeight, 10) >= 600,
         clearStyle: (s) => s.removeProperty('font-weight'),
         root: 400, holds: (w) => w >= 600,
         value: (el, parent) => fontWeight(el.style.fontWeight, parent),
         own: (el, parent) => (/^H[1-6]$|^TH$/.test(el.tagName) ? 700
             : (el.tagName === 'B' || el.tagName === 'STRONG' || el.tagName === 'OPTGROUP') ? bolder(parent) : parent) },
-    italic: { tag: 'I', tags: ['I', 'EM'], cancel: ['font-style', 'normal'], property: 'font-style',
+    italic: { look: 'italic', tag: 'I', tags: ['I', 'EM'], cancel: ['font-style', 'normal'], property: 'font-style',
         shows: (s) => s.fontStyle === 'italic' || s.fontStyle === 'oblique',
         clearStyle: (s) => s.removeProperty('font-style'),
         root: false, holds: (v) => v,
         value: (el, parent) => ({ italic: true, oblique: true, normal: false, initial: false })[el.style.fontStyle.split(' ')[0]] ?? parent,
         own: (el, parent) => ITALIC_TAGS.has(el.tagName) || parent },
-    underline: { tag: 'U', tags: ['U'], cancel: null, throughAncestors: true, property: 'text-decoration-line',
+    underline: { look: 'underline', tag: 'U', tags: ['U'], cancel: null, throughAncestors: true, property: 'text-decoration-line',
         shows: (s) => decorationLines(s).includes('underline'),
         clearStyle: (s) => clearDecoration(s, 'underline'),
         own: (el) => el.tagName === 'U' || el.tagName === 'INS' || (el.tagName === 'A' && el.hasAttribute('href')) },
-    strikeThrough: { tag: 'STRIKE', tags: ['STRIKE', 'S'], cancel: null, throughAncestors: true,
+    strikeThrough: { look: 'strike', tag: 'STRIKE', tags: ['STRIKE', 'S'], cancel: null, throughAncestors: true,
         property: 'text-decoration-line',
         shows: (s) => decorationLines(s).includes('line-through'),
         clearStyle: (s) => clearDecoration(s, 'line-through'),
         own: (el) => el.tagName === 'S' || el.tagName === 'STRIKE' || el.tagName === 'DEL' },
-    superscript: { tag: 'SUP', tags: ['SUP'], cancel: ['vertical-align', 'baseline'], throughAncestors: true,
+    superscript: { look: 'superscript', tag: 'SUP', tags: ['SUP'], cancel: ['vertical-align', 'baseline'], throughAncestors: true,
         opposite: 'subscript', property: 'vertical-align',
         shows: (s) => s.verticalAlign === 'super', clearStyle: (s) => s.removeProperty('vertical-align'),
         own: (el) => el.tagName === 'SUP' },
-    subscript: { tag: 'SUB', tags: ['SUB'], cancel: ['vertical-align', 'baseline'], throughAncestors: true,
+    subscript: { look: 'subscript', tag: 'SUB', tags: ['SUB'], cancel: ['vertical-align', 'baseline'], throughAncestors: true,
         opposite: 'superscript', property: 'vertical-align',
         shows: (s) => s.verticalAlign === 'sub', clearStyle: (s) => s.removeProperty('vertical-align'),
         own: (el) => el.tagName === 'SUB' },
@@ -534,5 +534,11 @@ function setInline(name, wanted) {
             removeInline(rec, selection, format);
     });
     selection.restore();
+    if (on) {
+        const range = selectionRange();
+        if (range)
+            editor.knownLook = { key: format.look, value: true, step: undefined, start: range.startContainer,
+                startOffset: range.startOffset, end: range.endContainer, endOffset: range.endOffset };
+    }
     return true;
 }

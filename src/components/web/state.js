@@ -329,6 +329,20 @@ function countedText(n, range) {
         !(n === range.endContainer && range.endOffset === 0) && NOT_BLANK.test(n.data);
 }
 
+// The look an edit of ours gave all the text of `range` (editor.knownLook), while the page and
+// the selection are as that edit left them; else null.
+function knownLookOf(range) {
+    const known = editor.knownLook;
+    const history = editor.history;
+    // The state collects what the observer holds before it looks; a change since the edit
+    // is in the open step then, or a later one.
+    if (!known || !known.step || known.step !== history.undoStack[history.undoStack.length - 1] ||
+        history.pending.length)
+        return null;
+    return known.start === range.startContainer && known.startOffset === range.startOffset &&
+        known.end === range.endContainer && known.endOffset === range.endOffset ? known : null;
+}
+
 // For a range: which formats hold on all, some or none of its text, and whether the font face
 // and size are the same throughout. A look is mixed as soon as two texts differ in it, so the
 // text is read only until every look differed once, or for a first part; a look still the same
@@ -339,6 +353,11 @@ function analyseRange(range) {
     const values = {};
     const mixed = {};
     let open = new Set(LOOK_KEYS);
+    const known = knownLookOf(range);
+    if (known) {
+        values[known.key] = known.value;
+        open.delete(known.key);
+    }
     let any = false;
     const counted = new Set();
     const first = textAfter(range.startContainer, range.startOffset);
