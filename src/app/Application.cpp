@@ -7,7 +7,6 @@
 #include "components/HtmlEditor.h"
 #include "components/WebEngineEnvironment.h"
 #include "documents/DocumentFiles.h"
-#include "documents/DocumentRegistry.h"
 #include "documents/DocumentWindow.h"
 
 #include <QApplication>
@@ -44,14 +43,7 @@ std::unique_ptr<MainWindow> startProgram(const StartOptions &options)
     // built.
     HtmlEditor::prepare(DocumentWindow::buildNewPageTemplate());
     auto window = std::make_unique<MainWindow>();
-    {
-        // The window shows once its first document is made, while that document's page is
-        // still loading: the load waits for the page, which the window need not.
-        QObject untilLoaded;
-        QObject::connect(window->registry(), &DocumentRegistry::windowCreated, &untilLoaded,
-                         [&window] { window->show(); });
-        window->load();
-    }
+    window->load();
     window->show();
     // Unsaved work that an earlier run left behind comes back over the first new page.
     if (options.reopenRecovered)

@@ -318,9 +318,8 @@ void MainWindow::load()
     // The first document window.
     m_registry->resetCounters();
     loadNewDoc();
-    // HTML tree: from the event loop, once the window shows; it waits for the first page,
-    // which need not keep the window from showing.
-    QTimer::singleShot(0, this, &MainWindow::refreshTree);
+    // HTML tree.
+    refreshTree();
     // Free-memory panel.
     m_memoryTimer->start();
     // File filters.
