@@ -1,10 +1,8 @@
 #include "components/PageFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -18,13 +16,16 @@ namespace tesmyr {
 namespace {
 
 const QString rootPrefix = QStringLiteral("tesmyr-pages-");
+// The end of every page file's name: the engine takes a file's type from its name, and a page
+// kept as .xhtml, .php or with no extension is still edited as HTML.
+const QString pageSuffix = QStringLiteral(".tesmyr.html");
 
 // Folders left by earlier runs that ended without cleaning up (killed, or crashed) hold copies
 // of their pages: gone with the next start.
 void removeLeftovers()
 {
     const QDir temp(QDir::tempPath());
-    static const QRegularExpression name(QStringLiteral("^tesmyr-pages-(\\d+)-"));
+    static const QRegularExpression name(QLatin1Char('^') + rootPrefix + QStringLiteral("(\\d+)-"));
     for (const QFileInfo &entry : temp.entryInfoList({rootPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QRegularExpressionMatch match = name.match(entry.fileName());
         if (!match.hasMatch() || entry.ownerId() != ::getuid())
@@ -65,14 +66,11 @@ PageFiles::~PageFiles()
 
 QUrl PageFiles::write(const QString &host, const QString &filePath, const QByteArray &utf8Html)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_root.isEmpty() || host.contains(QLatin1Char('/')))
+    if (m_root.isEmpty())
         return {};
     const QString real = QDir::cleanPath(QDir::isAbsolutePath(filePath) ? filePath : QLatin1Char('/') + filePath);
-    // Always .html: the engine takes a file's type from its name, and a page kept as .xhtml,
-    // .php or with no extension is still edited as HTML.
-    const QString path = m_root + QLatin1Char('/') + host + QLatin1Char('-') + QString::number(++m_written) + real
-                         + QStringLiteral(".tesmyr.html");
+    const QString path =
+        m_root + QLatin1Char('/') + host + QLatin1Char('-') + QString::number(++m_written) + real + pageSuffix;
     if (!QDir().mkpath(QFileInfo(path).path()))
         return {};
     QFile file(path);
@@ -109,7 +107,7 @@ QString PageFiles::folderOf(const QUrl &url) const
 
 bool PageFiles::holds(const QUrl &url) const
 {
-    return !folderOf(url).isEmpty() && url.toLocalFile().endsWith(QStringLiteral(".tesmyr.html"));
+    return !folderOf(url).isEmpty() && url.toLocalFile().endsWith(pageSuffix);
 }
 
 QUrl PageFiles::realAddress(const QUrl &url) const
@@ -118,8 +116,8 @@ QUrl PageFiles::realAddress(const QUrl &url) const
     if (folder.isEmpty())
         return url;
     QString real = QDir::cleanPath(url.toLocalFile()).mid(folder.size());
-    if (real.endsWith(QStringLiteral(".tesmyr.html")))
-        real.chop(int(qstrlen(".tesmyr.html")));
+    if (real.endsWith(pageSuffix))
+        real.chop(pageSuffix.size());
     QUrl address = QUrl::fromLocalFile(real);
     address.setQuery(url.query());
     address.setFragment(url.fragment());

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <QUrl>
 
 namespace tesmyr {
 
 // The pages the visual editors show, written as files into a private folder of this process.
+// Used from the program's main thread only (the request filter runs there too).
 // The engine reads a file: page of 10 MB in about a third of the time it takes for the same
 // page handed over through a URL scheme of ours, and the gap widens with the page.
 //
@@ -35,7 +35,6 @@ private:
     ~PageFiles();
     QString folderOf(const QUrl &url) const;
 
-    mutable QMutex m_mutex;
     QString m_root;
     quint64 m_written = 0;
 };

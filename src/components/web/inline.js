@@ -537,7 +537,7 @@ function setInline(name, wanted) {
     if (on) {
         const range = selectionRange();
         if (range)
-            editor.knownLook = { key: format.look, value: true, step: undefined, start: range.startContainer,
+            editor.knownLook = { key: format.look, step: undefined, start: range.startContainer,
                 startOffset: range.startOffset, end: range.endContainer, endOffset: range.endOffset };
     }
     return true;

@@ -329,8 +329,8 @@ function countedText(n, range) {
         !(n === range.endContainer && range.endOffset === 0) && NOT_BLANK.test(n.data);
 }
 
-// The look an edit of ours gave all the text of `range` (editor.knownLook), while the page and
-// the selection are as that edit left them; else null.
+// The look an edit of ours turned on for all the text of `range` (editor.knownLook), while the
+// page and the selection are as that edit left them; else null.
 function knownLookOf(range) {
     const known = editor.knownLook;
     const history = editor.history;
@@ -355,7 +355,7 @@ function analyseRange(range) {
     let open = new Set(LOOK_KEYS);
     const known = knownLookOf(range);
     if (known) {
-        values[known.key] = known.value;
+        values[known.key] = true;
         open.delete(known.key);
     }
     let any = false;
