@@ -116,8 +116,17 @@ QString DocumentFiles::recoverLostPage(Document *document, const QString &reason
             // This page takes its process down: it stays editable as source.
             showSourceOnly(document, text);
         } else {
+            // A page's view coming back takes the keyboard, even while a message has the
+            // window's; once the window is active again, that would put the user in this
+            // document. Only the document the user is in may have it.
+            QWidget *view = window->htmlEditor()->view();
+            const bool background = m_registry->currentDocument() != number;
+            if (background)
+                view->setEnabled(false);
             window->htmlEditor()->setDocumentHtml(text);
             window->htmlEditor()->waitUntilLoaded();
+            if (background && guard)
+                view->setEnabled(true);
         }
         if (!guard)
             return QString();

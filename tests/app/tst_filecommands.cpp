@@ -1111,6 +1111,8 @@ private slots:
         const QString again = answerMessage(kill, QMessageBox::Ok, 20000);
         QVERIFY2(again.contains("HTML view"), qPrintable(again));
         QCOMPARE(registry()->document(2)->view(), ViewMode::Html);
+        QTest::qWait(200);
+        QCOMPARE(registry()->currentDocument(), 2);
         QVERIFY(window->sourceEditor()->text().contains("more"));
         QVERIFY(files()->documents()->saveDocument(false));
         QVERIFY(readFile(path("page.html")).contains("more"));

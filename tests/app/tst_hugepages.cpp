@@ -196,6 +196,11 @@ private slots:
 
         const QString path = m_dir.filePath(QStringLiteral("huge.html"));
         QVERIFY(writeFile(path, page));
+        // Which documents the user is put in from the open on: only the opened one, whatever
+        // messages come and go and whichever pages are shown again.
+        QList<int> activated;
+        const auto watch = connect(m_window->registry(), &DocumentRegistry::documentActivated, this,
+                                   [&activated](int number) { activated << number; });
         QElapsedTimer clock;
         clock.start();
         DocumentWindow *window = files()->loadDocumentFile(path);
@@ -230,6 +235,12 @@ private slots:
                      qPrintable(answerer.texts.join(QLatin1Char('\n'))));
             QVERIFY(first->htmlEditor()->waitUntilReady());
             QVERIFY(bodyOf(first->htmlEditor()->documentHtml()).contains(QLatin1String("other work")));
+            QTest::qWait(200);
+            activated.removeAll(document->number());
+            QVERIFY2(activated.isEmpty(), "another document was activated");
+            QCOMPARE(m_window->activeDocument(), window);
+            // Where the keyboard goes whenever the window is active again.
+            QVERIFY(window->isAncestorOf(m_window->focusWidget()));
         } else {
             // Held by the engine: editable when the open returned, and no message.
             QVERIFY2(html->isReady(), "the open returned before the page could be edited");
@@ -248,6 +259,7 @@ private slots:
 
         m_window->mdiArea()->setActiveSubWindow(window);
         QTRY_COMPARE(m_window->activeDocument(), window);
+        activated.clear();
         if (document->view() == ViewMode::Html) {
             // Asking for the visual view again gives the page up again, and the document stays
             // where it can be edited.
@@ -266,6 +278,12 @@ private slots:
             QVERIFY(bodyOf(other->htmlEditor()->documentHtml()).contains(QLatin1String("still working")));
         }
 
+        // Pages shown again in other documents leave the user where they were.
+        QTest::qWait(200);
+        disconnect(watch);
+        activated.removeAll(document->number());
+        QVERIFY2(activated.isEmpty(), "another document was activated");
+        QCOMPARE(m_window->activeDocument(), window);
         clock.restart();
         m_window->commands()->run(QStringLiteral("Save"));
         qInfo("saved in %lld ms", clock.elapsed());
