@@ -93,6 +93,10 @@ int main(int argc, char **argv)
         if (!html->findText(QStringLiteral("Paragraph %1 tells").arg(paragraphs / 2), true, false, false))
             faults << QStringLiteral("no word to edit found");
         html->execCommand(EditCommand::Bold);
+        // The save is timed, not the edit: the page first draws it and tells the toolbars, as
+        // it has long before a user's next key.
+        html->linkAtSelection();
+        QCoreApplication::processEvents();
         timer.restart();
         files->saveDocument(false);
         saveEdited << timer.nsecsElapsed() / 1e6;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 namespace tesmyr {
 
@@ -249,44 +250,61 @@ std::optional<QByteArray> childrenOf(const QByteArray &source, const GumboNode *
     return out;
 }
 
-// Whether a node outside the element has bytes in [start, end): text or an element the parser
-// moved out of a table stands before the table in the tree but inside it in the markup, and
-// writing the table's content anew would drop it.
-bool othersWithin(const GumboNode *document, const GumboNode *element, qsizetype start, qsizetype end)
+// Where each node's own bytes are in the markup: the text of a text node, the start and the
+// end tag of an element. Made with the parse, in one walk over every node.
+struct Span
 {
-    const auto overlaps = [&](qsizetype from, qsizetype length) {
-        return length > 0 && from < end && from + length > start;
-    };
+    qsizetype from;
+    qsizetype length;
+    const GumboNode *node;
+};
+
+std::vector<Span> spansOf(const GumboNode *document)
+{
+    std::vector<Span> spans;
     QList<const GumboNode *> pending{document};
     while (!pending.isEmpty()) {
         const GumboNode *node = pending.takeLast();
-        if (node == element)
-            continue;
         if (node->type == GUMBO_NODE_DOCUMENT) {
             for (unsigned i = 0; i < node->v.document.children.length; ++i)
                 pending.append(static_cast<const GumboNode *>(node->v.document.children.data[i]));
             continue;
         }
         if (!isElement(node)) {
-            if (overlaps(qsizetype(node->v.text.start_pos.offset), qsizetype(node->v.text.original_text.length)))
-                return true;
+            spans.push_back({qsizetype(node->v.text.start_pos.offset), qsizetype(node->v.text.original_text.length), node});
             continue;
         }
         const GumboElement &tags = node->v.element;
-        if (hasOwnStartTag(node) &&
-            overlaps(qsizetype(tags.start_pos.offset), qsizetype(tags.original_tag.length)))
-            return true;
-        if (!(node->parse_flags & GUMBO_INSERTION_IMPLICIT_END_TAG) &&
-            overlaps(qsizetype(tags.end_pos.offset), qsizetype(tags.original_end_tag.length)))
-            return true;
+        if (hasOwnStartTag(node))
+            spans.push_back({qsizetype(tags.start_pos.offset), qsizetype(tags.original_tag.length), node});
+        if (!(node->parse_flags & GUMBO_INSERTION_IMPLICIT_END_TAG))
+            spans.push_back({qsizetype(tags.end_pos.offset), qsizetype(tags.original_end_tag.length), node});
         for (unsigned i = 0; i < tags.children.length; ++i)
             pending.append(child(node, i));
     }
+    return spans;
+}
+
+// Whether a node outside the element has bytes in [start, end): text or an element the parser
+// moved out of a table stands before the table in the tree but inside it in the markup, and
+// writing the table's content anew would drop it. A scan of the spans, not a walk of the tree:
+// on a long page the walk cost more than the rest of a save.
+bool othersWithin(const std::vector<Span> &spans, const GumboNode *element, qsizetype start, qsizetype end)
+{
+    const auto inside = [element](const GumboNode *node) {
+        for (; node; node = node->parent)
+            if (node == element)
+                return true;
+        return false;
+    };
+    for (const Span &span : spans)
+        if (span.length > 0 && span.from < end && span.from + span.length > start && !inside(span.node))
+            return true;
     return false;
 }
 
 std::optional<Replacement> replacementFor(const QByteArray &source, const GumboOutput &output,
-                                          const QJsonObject &region)
+                                          const std::vector<Span> &spans, const QJsonObject &region)
 {
     const GumboNode *node = find(output.root, region.value(QStringLiteral("indices")).toArray(),
                                  region.value(QStringLiteral("names")).toArray());
@@ -304,7 +322,7 @@ std::optional<Replacement> replacementFor(const QByteArray &source, const GumboO
     const std::optional<Range> content = contentOf(source, node);
     if (!content)
         return std::nullopt;
-    if (othersWithin(output.document, node, content->start, content->end))
+    if (othersWithin(spans, node, content->start, content->end))
         return std::nullopt;
     const std::optional<QByteArray> children =
         childrenOf(source, node, *content, region.value(QStringLiteral("children")).toArray());
@@ -400,7 +418,8 @@ class MarkupSplice::Parsed
 {
 public:
     explicit Parsed(const QString &text)
-        : markup(text), source(text.toUtf8()), output(GumboTree::parse(source)), style(styleOf(source, output))
+        : markup(text), source(text.toUtf8()), output(GumboTree::parse(source)), style(styleOf(source, output)),
+          spans(output && output->document ? spansOf(output->document) : std::vector<Span>{})
     {
     }
 
@@ -409,6 +428,7 @@ public:
     const GumboTree::Output output;
     // How the page writes its tags: read with the parse, as it takes a walk over every element.
     const Style style;
+    const std::vector<Span> spans;
 
 private:
     static Style styleOf(const QByteArray &source, const GumboTree::Output &output)
@@ -446,7 +466,7 @@ std::optional<QString> MarkupSplice::apply(const Parsed &parsed, const QJsonArra
     QList<Replacement> replacements;
     for (const QJsonValue &region : regions) {
         const std::optional<Replacement> replacement =
-            replacementFor(source, *output, inStyle(region.toObject(), style));
+            replacementFor(source, *output, parsed.spans, inStyle(region.toObject(), style));
         if (!replacement)
             return std::nullopt;
         replacements.append(*replacement);

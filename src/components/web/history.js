@@ -391,19 +391,28 @@ class ChangeTracker {
             (history.undoStack[history.undoStack.length - 1] || null) === this.baseTop;
     }
 
-    // `places` keeps the element-child indices of the parents asked about, each parent's
-    // children counted once: finding each place by searching its parent's children made an
-    // edit all over a long page cost its number of changed elements times their siblings.
-    static path(el, places) {
+    // `places` keeps the element-child indices of the parents asked about more than once,
+    // each parent's children counted once: finding each place by searching its parent's
+    // children made an edit all over a long page cost its number of changed elements times
+    // their siblings. A parent asked about the first time (`counted` holds those) is only
+    // counted up to the place: for one edit in a long page, filling the map with all the
+    // body's children cost more than the rest of the save.
+    static path(el, places, counted) {
         const indices = [];
         const names = [];
         for (let e = el; e !== document.documentElement; e = e.parentElement) {
             if (!e || !e.parentElement)
                 return null;
+            const parent = e.parentElement;
             let index = places.get(e);
-            if (index === undefined) {
+            if (index === undefined && !counted.has(parent)) {
+                counted.add(parent);
+                index = 0;
+                for (let c = e.previousElementSibling; c; c = c.previousElementSibling)
+                    ++index;
+            } else if (index === undefined) {
                 let i = 0;
-                for (let c = e.parentElement.firstElementChild; c; c = c.nextElementSibling)
+                for (let c = parent.firstElementChild; c; c = c.nextElementSibling)
                     places.set(c, i++);
                 index = places.get(e);
             }
@@ -540,10 +549,11 @@ class ChangeTracker {
                 touched.add(e);
         const regions = [];
         const places = new Map();
+        const counted = new Set();
         for (const el of roots) {
             if (ChangeTracker.within(el, roots))
                 continue;
-            const path = ChangeTracker.path(el, places);
+            const path = ChangeTracker.path(el, places, counted);
             if (!path)
                 return { whole: true };
             regions.push({ ...path, children: this.pieces(el, touched) });
@@ -551,7 +561,7 @@ class ChangeTracker {
         for (const el of this.attributes) {
             if (!el.isConnected || ChangeTracker.within(el, roots))
                 continue;
-            const path = ChangeTracker.path(el, places);
+            const path = ChangeTracker.path(el, places, counted);
             if (!path)
                 return { whole: true };
             regions.push({ ...path, attributes: Array.from(el.attributes, (a) => [a.name, a.value]) });
