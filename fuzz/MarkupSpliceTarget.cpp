@@ -1,6 +1,7 @@
 #include "FuzzChoices.h"
 #include "FuzzTargets.h"
 
+#include "core/MarkupCost.h"
 #include "documents/GumboTree.h"
 #include "documents/MarkupSplice.h"
 
@@ -241,6 +242,8 @@ QString markupSplice(const QByteArray &input)
     if (MarkupSplice::apply(markup, {}) != std::optional<QString>(markup))
         return QStringLiteral("an empty change set did not give back the markup");
     const QByteArray utf8 = markup.toUtf8();
+    // The depth asked about is low, so that the model behind the quick bound runs too.
+    MarkupCost::nestsDeeperThan(utf8, 8);
     const Output output = parse(utf8);
     if (!output || !output->root || !isElement(output->root))
         return QString();

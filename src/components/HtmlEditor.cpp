@@ -13,6 +13,7 @@
 #include "components/SelectionFrame.h"
 #include "components/SpellCheck.h"
 #include "core/EventWait.h"
+#include "core/MarkupCost.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -286,6 +287,7 @@ void HtmlEditor::loadPage(const QUrl &url)
 {
     m_busy = true;
     m_tooLarge = false;
+    m_tooDeep = false;
     m_givenUp = false;
     m_lostWhileLoading = false;
     m_memoryWatch->start();
@@ -324,6 +326,13 @@ void HtmlEditor::setDocumentHtml(const QString &html)
     }
     dropServedPage();
     const QByteArray bytes = html.toUtf8();
+    // The engine's layout time grows with the square of the nesting: 10,000 levels take it
+    // about 5 seconds, 20,000 about 30, 100,000 hours, all that time deaf to every other page
+    // of its process. Such a page is not handed to it.
+    if (MarkupCost::nestsDeeperThan(bytes, maxNesting)) {
+        refusePage();
+        return;
+    }
     m_loadingBytes = bytes.size();
     m_pageUrl = PageFiles::instance().write(m_host, path, bytes);
     if (m_pageUrl.isEmpty()) {
@@ -333,6 +342,22 @@ void HtmlEditor::setDocumentHtml(const QString &html)
         PageStore::instance().setPage(m_pageUrl, bytes);
     }
     loadPage(m_pageUrl);
+}
+
+void HtmlEditor::refusePage()
+{
+    m_memoryWatch->stop();
+    m_keys->stop();
+    m_frame->hide();
+    m_cellRange->setCells({});
+    m_layer->setLayerReady(false);
+    m_busy = false;
+    m_loadFailed = true;
+    m_givenUp = true;
+    m_tooLarge = false;
+    m_tooDeep = true;
+    m_lostWhileLoading = false;
+    QMetaObject::invokeMethod(this, &HtmlEditor::documentComplete, Qt::QueuedConnection);
 }
 
 void HtmlEditor::dropServedPage()

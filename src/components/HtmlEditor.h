@@ -110,7 +110,12 @@ public:
     // The last load was given up because its page outgrew what the page's process can hold
     // (the engine would end the process, and every page in it, a little later).
     bool pageTooLarge() const { return m_tooLarge; }
-    // The last load was given up (too large, or past its wait): no page is shown.
+    // The last page was not loaded at all: it nests its elements deeper than the engine lays
+    // out in reasonable time.
+    bool pageTooDeep() const { return m_tooDeep; }
+    // How deep a page may nest its elements to be loaded.
+    static constexpr qsizetype maxNesting = 12000;
+    // The last load was given up (too large, too deep, or past its wait): no page is shown.
     bool loadGivenUp() const { return m_givenUp; }
     // Gives up the page still loading, ending the page process that works on it (other
     // editors' pages in it are lost and shown again as after a crash); documentComplete comes
@@ -268,6 +273,8 @@ private:
     QString pagePath() const;
     // Lets go of the page this editor handed the engine itself (not of one from an address).
     void dropServedPage();
+    // Takes the place of a load for a page the engine is not given: given up at once.
+    void refusePage();
     bool servesOwnPage() const;
     // The menu at (x, y) in the view, below the engine's suggestions for a misspelled word.
     void onContextMenu(int x, int y, const QString &misspelled = {}, const QStringList &suggestions = {});
@@ -293,6 +300,7 @@ private:
     // The size of the page being loaded, in bytes of its text (0 for a page from an address).
     qsizetype m_loadingBytes = 0;
     bool m_tooLarge = false;
+    bool m_tooDeep = false;
     bool m_givenUp = false;
     bool m_lostWhileLoading = false;
     // This editor ended its page's process to give up a load.

@@ -518,7 +518,12 @@ QString DocumentFiles::openErrorText(const QString &path, const QString &reason)
 QString DocumentFiles::givenUpText(const QString &name, const HtmlEditor &html)
 {
     const QString why =
-        html.pageTooLarge()
+        html.pageTooDeep()
+            ? QStringLiteral("\"%1\" nests its elements more than %2 levels deep, more than the visual editor "
+                             "can lay out in reasonable time.")
+                  .arg(name)
+                  .arg(HtmlEditor::maxNesting)
+        : html.pageTooLarge()
             ? QStringLiteral("\"%1\" is too large for the visual editor: its page took more than %2 MB of memory "
                              "while it loaded.")
                   .arg(name)

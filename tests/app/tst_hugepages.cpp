@@ -159,14 +159,16 @@ private slots:
         // Whether the engine gives the page up at those bounds; in the long run it may hold it.
         QTest::addColumn<bool>("givenUp");
         QTest::addColumn<bool>("tooLarge");
+        // Not handed to the engine at all: nothing else is lost with it.
+        QTest::addColumn<bool>("tooDeep");
         const bool real = longRun();
         // A million paragraphs take the process past 4 GB; the suite gives them up at 400 MB,
         // which they pass within seconds.
-        QTest::newRow("a million paragraphs") << Kind::Paragraphs << (real ? 0 : 400) << 0 << true << true;
-        // The engine's parse of deep nesting takes minutes, at the memory of a small page.
-        QTest::newRow("100,000 nested div") << Kind::Nested << 0 << (real ? 0 : 8000) << !real << false;
-        QTest::newRow("60 MB page") << Kind::Article << (real ? 0 : 400) << 0 << !real << true;
-        QTest::newRow("a page the engine holds") << Kind::Small << 0 << 0 << false << false;
+        QTest::newRow("a million paragraphs") << Kind::Paragraphs << (real ? 0 : 400) << 0 << true << true << false;
+        // The engine's layout of deep nesting takes hours, at the memory of a small page.
+        QTest::newRow("100,000 nested div") << Kind::Nested << 0 << 0 << true << false << true;
+        QTest::newRow("60 MB page") << Kind::Article << (real ? 0 : 400) << 0 << !real << true << false;
+        QTest::newRow("a page the engine holds") << Kind::Small << 0 << 0 << false << false << false;
     }
 
     // Opened next to a document with unsaved work in it (its page shares the process that a
@@ -180,6 +182,7 @@ private slots:
         QFETCH(int, waitLimitMs);
         QFETCH(bool, givenUp);
         QFETCH(bool, tooLarge);
+        QFETCH(bool, tooDeep);
         const QByteArray page = pageOf(kind);
         HtmlEditor::setRendererMemoryLimit(qint64(memoryLimitMb) * 1024 * 1024);
         HtmlEditor::setLoadWaitLimit(waitLimitMs);
@@ -216,6 +219,7 @@ private slots:
             QVERIFY(html->loadGivenUp());
             if (!longRun())
                 QCOMPARE(html->pageTooLarge(), tooLarge);
+            QCOMPARE(html->pageTooDeep(), tooDeep);
             const QString told = DocumentFiles::givenUpText(document->name(), *html);
             QTRY_VERIFY_WITH_TIMEOUT(answerer.texts.contains(told), 5000);
             QVERIFY2(told.contains(QLatin1String("HTML view")) && told.contains(QLatin1String("not changed")),
@@ -224,15 +228,21 @@ private slots:
             QVERIFY(!html->isVisible());
             QVERIFY(window->sourceEditor()->text().toUtf8() == page);
             QVERIFY(!document->isModified());
-            // The page took its process along, and with it the first document's, which is shown
-            // again from its recovery copy and says why.
-            QTRY_VERIFY_WITH_TIMEOUT(!answerer.texts.filter(lost).isEmpty(), 30000);
-            QVERIFY2(answerer.texts.filter(lost).size() == 1 &&
-                         answerer.texts.filter(lost).first().contains(m_window->registry()->documentOf(first)->name()),
-                     qPrintable(answerer.texts.join(QLatin1Char('\n'))));
-            // The page given up is what took the others: the user hears of it first.
-            QVERIFY2(answerer.texts.indexOf(told) < answerer.texts.indexOf(answerer.texts.filter(lost).first()),
-                     qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+            if (tooDeep) {
+                // The engine never had it: the other document's page is as it was.
+                QTest::qWait(500);
+                QVERIFY2(answerer.texts.filter(lost).isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+            } else {
+                // The page took its process along, and with it the first document's, which is
+                // shown again from its recovery copy and says why.
+                QTRY_VERIFY_WITH_TIMEOUT(!answerer.texts.filter(lost).isEmpty(), 30000);
+                QVERIFY2(answerer.texts.filter(lost).size() == 1 &&
+                             answerer.texts.filter(lost).first().contains(m_window->registry()->documentOf(first)->name()),
+                         qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+                // The page given up is what took the others: the user hears of it first.
+                QVERIFY2(answerer.texts.indexOf(told) < answerer.texts.indexOf(answerer.texts.filter(lost).first()),
+                         qPrintable(answerer.texts.join(QLatin1Char('\n'))));
+            }
             QVERIFY(first->htmlEditor()->waitUntilReady());
             QVERIFY(bodyOf(first->htmlEditor()->documentHtml()).contains(QLatin1String("other work")));
             QTest::qWait(200);
@@ -272,8 +282,11 @@ private slots:
             QVERIFY2(answerer.texts.at(before).contains(QLatin1String("HTML view")),
                      qPrintable(answerer.texts.at(before)));
             // Ending the process again took the other pages along once more; they come back.
-            QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.filter(lost).size(), 2, 60000);
-            QVERIFY2(answerer.texts.filter(lost).last().count(lost) == 2, qPrintable(answerer.texts.filter(lost).last()));
+            if (!tooDeep) {
+                QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.filter(lost).size(), 2, 60000);
+                QVERIFY2(answerer.texts.filter(lost).last().count(lost) == 2,
+                         qPrintable(answerer.texts.filter(lost).last()));
+            }
             QVERIFY(first->htmlEditor()->waitUntilReady() && other->htmlEditor()->waitUntilReady());
             QVERIFY(bodyOf(other->htmlEditor()->documentHtml()).contains(QLatin1String("still working")));
         }

@@ -1,3 +1,4 @@
+#include "core/MarkupCost.h"
 #include "documents/MarkupPlaces.h"
 #include "documents/MarkupSplice.h"
 #include "support/TestMain.h"
@@ -135,6 +136,39 @@ private slots:
         // The caret cannot be carried in markup that is not parsed; it goes to the start.
         if (!placed)
             QCOMPARE(MarkupPlaces::sourceOffset(markup, MarkupPlaces::placeAt(markup, 100)), std::nullopt);
+    }
+
+    // How deep a page nests, as far as the visual editor's engine is concerned: elements the
+    // parser closes by itself do not count, nor do tags in a script; the depth a page reaches
+    // counts even when it climbs back out.
+    void tellsHowDeepAPageNests_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<bool>("deeper");
+        const auto page = [](const QString &body) { return "<html><body>" + body + "</body></html>"; };
+        // <html> and <body> count too.
+        QTest::newRow("closed <div> just within")
+            << page(repeated("<div>", 998) + "x" + repeated("</div>", 998)) << false;
+        QTest::newRow("closed <div> just past")
+            << page(repeated("<div>", 999) + "x" + repeated("</div>", 999)) << true;
+        QTest::newRow("end tags in other letters")
+            << page(repeated("<DIV>x</div><Span>y</SPAN>", 5000)) << false;
+        QTest::newRow("unclosed <div>") << page(repeated("<div>", 1500)) << true;
+        QTest::newRow("nested <span>") << page(repeated("<span>x", 1500)) << true;
+        QTest::newRow("stray end tags between") << page(repeated("<div></x>", 1500)) << true;
+        QTest::newRow("unclosed <p>") << page(repeated("<p>x", 30000)) << false;
+        QTest::newRow("unclosed <li>") << page("<ul>" + repeated("<li>x", 30000)) << false;
+        QTest::newRow("unclosed cells") << page("<table>" + repeated("<tr><td>x<td>y", 15000)) << false;
+        QTest::newRow("empty elements") << page(repeated("<br><img src=a.png><hr>", 10000)) << false;
+        QTest::newRow("tags in a script") << page("<script>" + repeated("<div>", 30000) + "</script>") << false;
+        QTest::newRow("self-closed in SVG") << page("<svg>" + repeated("<circle r=1/>", 30000) + "</svg>") << false;
+    }
+
+    void tellsHowDeepAPageNests()
+    {
+        QFETCH(QString, markup);
+        QFETCH(bool, deeper);
+        QCOMPARE(MarkupCost::nestsDeeperThan(markup.toUtf8(), 1000), deeper);
     }
 
     // A reference is one character of the page (two beyond the basic plane), CR LF one line
