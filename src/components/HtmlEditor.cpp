@@ -326,9 +326,9 @@ void HtmlEditor::setDocumentHtml(const QString &html)
     }
     dropServedPage();
     const QByteArray bytes = html.toUtf8();
-    // The engine's layout time grows with the square of the nesting: 10,000 levels take it
-    // about 5 seconds, 20,000 about 30, 100,000 hours, all that time deaf to every other page
-    // of its process. Such a page is not handed to it.
+    // The engine's layout time grows faster than the square of the nesting: 10,000 levels
+    // take it about 5 seconds, 20,000 about 30, 100,000 more than ten minutes, all that time
+    // deaf to every other page of its process. Such a page is not handed to it.
     if (MarkupCost::nestsDeeperThan(bytes, maxNesting)) {
         refusePage();
         return;
