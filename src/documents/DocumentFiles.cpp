@@ -127,6 +127,9 @@ QString DocumentFiles::recoverLostPage(Document *document, const QString &reason
             window->htmlEditor()->waitUntilLoaded();
             if (background && guard)
                 view->setEnabled(true);
+            // Not taken this time (the copy nests deeper than the page did): kept as source.
+            if (guard && window->htmlEditor()->loadGivenUp())
+                showSourceOnly(document, text);
         }
         if (!guard)
             return QString();
