@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QVBoxLayout>
 #include <Qsci/qscilexer.h>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,31 @@ constexpr int minimumLineNumberDigits = 3;
 long send(const Sci *view, unsigned int message, unsigned long wParam = 0, long lParam = 0)
 {
     return view->SendScintilla(message, wParam, lParam);
+}
+
+// Whether the HTML lexer would stop the program on the text: the build of the editing
+// component the system has checks its own assertions, and its HTML lexer fails one (it colours
+// backwards) where "<!" follows an entity's start, as in "&<!--" or "AT&T<!--". Everything
+// else it styles.
+bool lexerTrips(const char *text, qsizetype size)
+{
+    const auto inEntity = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' || c == '.' ||
+               c == '-' || c == '_' || c == ':';
+    };
+    const char *end = text + size;
+    for (const char *at = text; at < end;) {
+        const auto *amp = static_cast<const char *>(std::memchr(at, '&', size_t(end - at)));
+        if (!amp)
+            return false;
+        const char *next = amp + 1;
+        while (next < end && inEntity(*next))
+            ++next;
+        if (end - next >= 2 && next[0] == '<' && next[1] == '!')
+            return true;
+        at = next;
+    }
+    return false;
 }
 
 QColor fromScintillaColor(long value)
@@ -97,6 +123,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(m_view, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::checkCaret);
     connect(m_view, &QsciScintilla::selectionChanged, this, &SourceEditor::checkCaret);
     connect(m_view, &QsciScintilla::selectionChanged, this, &SourceEditor::editStateChanged);
+    // Before anything that may style the changed text.
+    connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::guardLexer);
     connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::editStateChanged);
     connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::onTextChanged);
     connect(m_view, &QsciScintilla::modificationChanged, this, &SourceEditor::updateModified);
@@ -268,12 +296,14 @@ void SourceEditor::applyLexer()
     const QFont font = editorFont();
     QsciLexer *lexer =
         LexerBuilder::build(base, definition, font, m_backgroundColor, m_textColor, this);
+    // Attached to the view, the lexer styles all the text at once.
+    const bool hold = lexer && base.compare(u"html", Qt::CaseInsensitive) == 0 && textTripsLexer();
     QsciLexer *previous = m_lexer;
-    m_view->setLexer(lexer);
+    m_view->setLexer(hold ? nullptr : lexer);
     delete previous;
     m_lexer = lexer;
     m_lexerBase = lexer ? base : QString();
-    if (!lexer) {
+    if (!lexer || hold) {
         m_view->setFont(font);
         m_view->setColor(m_textColor);
         m_view->setPaper(m_backgroundColor);
@@ -282,6 +312,38 @@ void SourceEditor::applyLexer()
     applyMargins();
     applyFolding();
     applyCaretLine();
+    m_lexerHeld = hold;
+}
+
+bool SourceEditor::textTripsLexer() const
+{
+    const auto *text = reinterpret_cast<const char *>(send(m_view, Sci::SCI_GETCHARACTERPOINTER));
+    return text && lexerTrips(text, send(m_view, Sci::SCI_GETLENGTH));
+}
+
+void SourceEditor::guardLexer()
+{
+    if (!m_lexer || m_lexerBase.compare(u"html", Qt::CaseInsensitive) != 0)
+        return;
+    const bool trips = textTripsLexer();
+    if (trips == m_lexerHeld)
+        return;
+    if (trips) {
+        // Shown in the plain text style until the text is safe again. The styles the lexer
+        // gave are cleared once the change that called here is through: the component keeps
+        // them while it is within one.
+        send(m_view, Sci::SCI_SETLEXER, 1 /* SCLEX_NULL */);
+        m_lexerHeld = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_lexerHeld)
+                    send(m_view, Sci::SCI_CLEARDOCUMENTSTYLE);
+            },
+            Qt::QueuedConnection);
+    } else {
+        applyLexer();
+    }
 }
 
 void SourceEditor::applyMargins()

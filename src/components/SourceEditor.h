@@ -156,6 +156,9 @@ private:
     void updateModified();
     void onTextChanged();
     void applyLexer();
+    // Holds the HTML lexer off text it would stop the program on, and lets it on again.
+    void guardLexer();
+    bool textTripsLexer() const;
     void applyMargins();
     void applyLineNumberWidth();
     void applyFolding();
@@ -179,6 +182,8 @@ private:
     bool m_markedModified = false;
     bool m_lastModified = false;
     bool m_settingText = false;
+    // The lexer is held off the text (guardLexer).
+    bool m_lexerHeld = false;
     long m_lastCaret = 0;
 };
 

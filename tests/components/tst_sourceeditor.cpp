@@ -100,6 +100,8 @@ private slots:
     void lineNumberMarginFitsLineCount();
     void autoIndent_data();
     void autoIndent();
+    void lexerHeldOffTextItWouldStopOn_data();
+    void lexerHeldOffTextItWouldStopOn();
 };
 
 void TestSourceEditor::init()
@@ -541,6 +543,75 @@ void TestSourceEditor::autoIndent()
     QTest::keyClick(editor.view(), Qt::Key_Return);
     QTest::keyClicks(editor.view(), QStringLiteral("x"));
     QCOMPARE(editor.text(), expected);
+}
+
+namespace {
+
+// Whether text in the colour's hue shows: glyphs are smoothed, so few pixels, if any, have the
+// colour itself.
+bool showsColour(SourceEditor &editor, const QColor &colour)
+{
+    const QImage shot = editor.view()->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.hsvSaturation() > 80 && std::abs(pixel.hsvHue() - colour.hsvHue()) < 15)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void TestSourceEditor::lexerHeldOffTextItWouldStopOn_data()
+{
+    QTest::addColumn<QString>("text");
+    // Where a character put after the '&' makes the text safe again.
+    QTest::addColumn<int>("apart");
+    // Each ends in a line of text, where the caret is when the view is looked at: next to a
+    // bracket, the bracket would be shown matched, in colour.
+    QTest::newRow("typed before a doctype") << QStringLiteral("&<!DOCTYPE html>\n<p>x</p>\nend") << 1;
+    QTest::newRow("a name before a comment") << QStringLiteral("<p>AT&T<!-- note --></p>\nend") << 7;
+    QTest::newRow("a reference without its ';'") << QStringLiteral("<p>&nbsp<![CDATA[x]]></p>\nend") << 4;
+    QTest::newRow("a number sign") << QStringLiteral("<b>&#<!x></b>\nend") << 4;
+}
+
+// The HTML lexer of the system's editing component stops the program (an assertion of its
+// own) on some text; such text is shown unstyled, and styled again once it is safe.
+void TestSourceEditor::lexerHeldOffTextItWouldStopOn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, apart);
+    const QColor tag = defaultHtmlStyle(QStringLiteral("Tag")).foreground().color();
+    SourceEditor editor;
+    editor.setLexerName(QStringLiteral("HTML"));
+    editor.resize(600, 200);
+    editor.show();
+    editor.setText(QStringLiteral("<p>safe</p>\nend"));
+    editor.setCurPosition(int(editor.text().size()));
+    QVERIFY(showsColour(editor, tag));
+
+    editor.setText(text);
+    editor.setCurPosition(int(text.size()));
+    QCoreApplication::processEvents();
+    QVERIFY(!showsColour(editor, tag));
+    editor.setCurPosition(apart);
+    editor.replaceSelection(QStringLiteral(" "));
+    editor.setCurPosition(int(editor.text().size()));
+    QVERIFY(showsColour(editor, tag));
+
+    // Typed back in: held off again.
+    editor.setCurPosition(apart);
+    editor.view()->setFocus();
+    QTest::keyClick(editor.view(), Qt::Key_Delete);
+    QCOMPARE(editor.text(), text);
+    editor.setCurPosition(int(text.size()));
+    QCoreApplication::processEvents();
+    QVERIFY(!showsColour(editor, tag));
+    // The lexer made again (other settings) is held off as well.
+    editor.setLexerName(QStringLiteral("HTML"));
+    QCoreApplication::processEvents();
+    QVERIFY(!showsColour(editor, tag));
 }
 
 TESMYR_TEST_MAIN(TestSourceEditor)
