@@ -32,12 +32,14 @@ long send(const Sci *view, unsigned int message, unsigned long wParam = 0, long 
 // component the system has checks its own assertions, and its HTML lexer fails one (it colours
 // backwards) where "<!" follows an entity's start, as in "&<!--" or "AT&T<!--". Everything
 // else it styles.
+bool inEntity(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' || c == '.' ||
+           c == '-' || c == '_' || c == ':';
+}
+
 bool lexerTrips(const char *text, qsizetype size)
 {
-    const auto inEntity = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' || c == '.' ||
-               c == '-' || c == '_' || c == ':';
-    };
     const char *end = text + size;
     for (const char *at = text; at < end;) {
         const auto *amp = static_cast<const char *>(std::memchr(at, '&', size_t(end - at)));
@@ -52,6 +54,8 @@ bool lexerTrips(const char *text, qsizetype size)
     }
     return false;
 }
+
+bool isHtmlBase(const QString &base) { return base.compare(u"html", Qt::CaseInsensitive) == 0; }
 
 QColor fromScintillaColor(long value)
 {
@@ -123,8 +127,12 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(m_view, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::checkCaret);
     connect(m_view, &QsciScintilla::selectionChanged, this, &SourceEditor::checkCaret);
     connect(m_view, &QsciScintilla::selectionChanged, this, &SourceEditor::editStateChanged);
-    // Before anything that may style the changed text.
-    connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::guardLexer);
+    // Within the change, before anything may style the changed text.
+    connect(m_view, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int length) {
+                if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
+                    guardLexer(position, type & QsciScintillaBase::SC_MOD_INSERTTEXT ? length : 0);
+            });
     connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::editStateChanged);
     connect(m_view, &QsciScintilla::textChanged, this, &SourceEditor::onTextChanged);
     connect(m_view, &QsciScintilla::modificationChanged, this, &SourceEditor::updateModified);
@@ -297,7 +305,7 @@ void SourceEditor::applyLexer()
     QsciLexer *lexer =
         LexerBuilder::build(base, definition, font, m_backgroundColor, m_textColor, this);
     // Attached to the view, the lexer styles all the text at once.
-    const bool hold = lexer && base.compare(u"html", Qt::CaseInsensitive) == 0 && textTripsLexer();
+    const bool hold = lexer && isHtmlBase(base) && textTripsLexer(0, send(m_view, Sci::SCI_GETLENGTH));
     QsciLexer *previous = m_lexer;
     m_view->setLexer(hold ? nullptr : lexer);
     delete previous;
@@ -315,17 +323,34 @@ void SourceEditor::applyLexer()
     m_lexerHeld = hold;
 }
 
-bool SourceEditor::textTripsLexer() const
+bool SourceEditor::textTripsLexer(long from, long to) const
 {
-    const auto *text = reinterpret_cast<const char *>(send(m_view, Sci::SCI_GETCHARACTERPOINTER));
-    return text && lexerTrips(text, send(m_view, Sci::SCI_GETLENGTH));
+    const auto *text = reinterpret_cast<const char *>(send(m_view, Sci::SCI_GETRANGEPOINTER, from, to - from));
+    return text && lexerTrips(text, to - from);
 }
 
-void SourceEditor::guardLexer()
+void SourceEditor::guardLexer(long position, long inserted)
 {
-    if (!m_lexer || m_lexerBase.compare(u"html", Qt::CaseInsensitive) != 0)
+    if (!m_lexer || !isHtmlBase(m_lexerBase))
         return;
-    const bool trips = textTripsLexer();
+    const long size = send(m_view, Sci::SCI_GETLENGTH);
+    long from = 0;
+    long to = size;
+    // Held, the text is looked at whole: it may be safe again only once every such place is
+    // gone. Else only around the change, where a new one may be: back over the name before
+    // it to its '&', on over the name after it to the "<!".
+    if (!m_lexerHeld) {
+        const auto at = [this](long index) { return char(send(m_view, Sci::SCI_GETCHARAT, index)); };
+        from = position;
+        while (from > 0 && inEntity(at(from - 1)))
+            --from;
+        from = std::max(0L, from - 1);
+        to = position + inserted;
+        while (to < size && inEntity(at(to)))
+            ++to;
+        to = std::min(size, to + 2);
+    }
+    const bool trips = textTripsLexer(from, to);
     if (trips == m_lexerHeld)
         return;
     if (trips) {

@@ -157,8 +157,9 @@ private:
     void onTextChanged();
     void applyLexer();
     // Holds the HTML lexer off text it would stop the program on, and lets it on again.
-    void guardLexer();
-    bool textTripsLexer() const;
+    // `inserted` characters put in at `position`, or characters taken out there.
+    void guardLexer(long position, long inserted);
+    bool textTripsLexer(long from, long to) const;
     void applyMargins();
     void applyLineNumberWidth();
     void applyFolding();
