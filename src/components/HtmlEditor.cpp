@@ -278,6 +278,8 @@ bool HtmlEditor::anyLoading()
 
 QWidget *HtmlEditor::view() const { return m_view; }
 
+int HtmlEditor::keyStalls() const { return m_keys->stalls(); }
+
 void HtmlEditor::setDocumentFile(const QString &filePath)
 {
     m_documentFile = filePath;

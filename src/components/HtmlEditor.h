@@ -88,6 +88,8 @@ public:
     QUrl pageAddress() const;
     void loadUrl(const QUrl &url);
     bool isBusy() const { return m_busy; }
+    // How often keys waited the pacer's stall time for the page to count one (see KeyPacer).
+    int keyStalls() const;
     // Some editor's page is loading. The pages share one process, which answers no other
     // page while it parses and lays out a long one.
     static bool anyLoading();

@@ -14,6 +14,7 @@ KeyPacer::KeyPacer(QWidget *view, QObject *parent, int stallMs) : QObject(parent
     connect(&m_stall, &QTimer::timeout, this, [this] {
         if (m_held.empty())
             return;
+        ++m_stalls;
         m_given = m_taken;
         release(window);
         if (!m_held.empty())
@@ -106,9 +107,11 @@ void KeyPacer::drain()
             taken = m_taken;
             idle.restart();
         } else if (idle.elapsed() > m_stall.interval()) {
+            // Out of step: the next request must not wait for the same uncounted key again.
+            ++m_stalls;
+            m_given = m_taken;
             if (m_held.empty())
                 break;
-            m_given = m_taken;
             release(window);
             idle.restart();
         }

@@ -49,6 +49,9 @@ public:
     void drain();
 
     int heldKeys() const { return int(m_held.size()); }
+    // How often the page took no key for the stall time while keys waited: each time a key
+    // given to it was never counted, or the page stopped answering.
+    int stalls() const { return m_stalls; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,6 +73,7 @@ private:
     bool m_draining = false;
     qint64 m_given = 0;
     qint64 m_taken = 0;
+    int m_stalls = 0;
     // Key presses and releases and input method text, in the order they came.
     std::vector<std::unique_ptr<QEvent>> m_held;
     // Fires when the page took nothing for a while with keys held: the counts are then taken

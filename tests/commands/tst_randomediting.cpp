@@ -608,12 +608,20 @@ private:
         m_historyStart = document()->markup();
 
         QSignalSpy failures(editor(), &HtmlEditor::operationFailed);
+        static const bool trace = qEnvironmentVariableIntValue("TESMYR_RANDOM_TRACE") > 0;
         for (int i = 1; i <= steps && m_failure.isEmpty(); ++i) {
             m_step = i;
             const qsizetype from = m_steps.size();
             QElapsedTimer took;
             took.start();
+            const QPointer<HtmlEditor> typedInto = editor();
+            const int stalls = typedInto->keyStalls();
             step();
+            // Keys the page never counts are keys typed somewhere nobody edits.
+            if (typedInto && typedInto->keyStalls() > stalls)
+                fail(QStringLiteral("keys typed into the page waited for it in vain"));
+            if (trace)
+                qInfo("step %d does: %s", i, qPrintable(m_steps.mid(from + 1).join(QStringLiteral("; "))));
             checkStep(failures);
             // A slow step says which, for telling a page held up (fonts looked up on a loaded
             // machine, say) from one that stopped answering.

@@ -151,6 +151,41 @@ private slots:
         QVERIFY(!m_editor->documentHtml().contains(QStringLiteral("outline")));
     }
 
+    // A frame is a document of its own, which nobody edits: keys typed after it was clicked or
+    // picked from the element tree still go into the page.
+    void keysNeverGoIntoAFrame_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("clicked") << true;
+        QTest::newRow("picked from the tree") << false;
+    }
+    void keysNeverGoIntoAFrame()
+    {
+        QFETCH(bool, click);
+        // At the page's top left corner, so a click lands in it without asking where it is.
+        load(pageHtml(QStringLiteral("<iframe src=\"\" width=\"300\" height=\"150\"></iframe><p>after</p>")));
+        m_editor->view()->setFocus();
+        settle();
+        if (click) {
+            QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(100, 60));
+        } else {
+            QJsonObject frame;
+            QList<QJsonObject> open = {m_editor->elementTree()};
+            while (!open.isEmpty() && frame.isEmpty()) {
+                const QJsonObject element = open.takeLast();
+                if (element.value(QStringLiteral("tagName")).toString() == QLatin1String("IFRAME"))
+                    frame = element;
+                for (const QJsonValue &child : element.value(QStringLiteral("children")).toArray())
+                    open << child.toObject();
+            }
+            QVERIFY(!frame.isEmpty());
+            QVERIFY(m_editor->selectElement(ElementHandle::of(frame)));
+        }
+        settle();
+        QTest::keyClicks(target(), QStringLiteral("xyz"));
+        QTRY_VERIFY_WITH_TIMEOUT(bodyOf(m_editor->documentHtml()).contains(QStringLiteral("xyz")), 10000);
+    }
+
     // --- Events ---------------------------------------------------------------------------
 
     void documentCompleteOncePerPage()

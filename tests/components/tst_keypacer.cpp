@@ -186,6 +186,19 @@ private slots:
         QTest::keyClicks(m_receiver, QStringLiteral("mnopqrstu"));
         QCOMPARE(m_receiver->log, typed(QStringLiteral("abcdefghijklmnopqrstu")));
     }
+
+    // Keys the page never counted hold up a request for a while, and then nothing more: the
+    // next key is not held for them again.
+    void uncountedKeysAreWaitedForOnce()
+    {
+        QTest::keyClicks(m_receiver, QStringLiteral("ab"));
+        QCOMPARE(m_pacer->heldKeys(), 2);
+        m_pacer->drain();
+        QTest::keyClicks(m_receiver, QStringLiteral("c"));
+        QCOMPARE(m_receiver->log, typed(QStringLiteral("abc")));
+        QCOMPARE(m_pacer->heldKeys(), 0);
+        QVERIFY(m_pacer->stalls() > 0);
+    }
 };
 
 TESMYR_TEST_MAIN(TestKeyPacer)

@@ -3,6 +3,8 @@
 
 const CONTROL_TAGS = new Set(['IMG', 'INPUT', 'SELECT', 'TEXTAREA', 'BUTTON', 'HR', 'IFRAME',
     'OBJECT', 'EMBED', 'APPLET', 'MARQUEE']);
+// Elements that hold a document of their own.
+const FRAME_TAGS = new Set(['IFRAME', 'FRAME', 'OBJECT', 'EMBED']);
 
 const BORDERS_CSS = `
 table:not([border]), table[border="0"], table:not([border]) > * > tr > td,
@@ -350,7 +352,11 @@ function takeKeyboard() {
     if (editor.options.browseMode || (active && active !== document.body))
         return;
     const sel = document.getSelection();
-    let root = sel && sel.anchorNode;
+    focusEditableRoot(sel && sel.anchorNode);
+}
+
+function focusEditableRoot(node) {
+    let root = node;
     if (root && root.nodeType !== Node.ELEMENT_NODE)
         root = root.parentElement;
     if (!root || !root.isContentEditable)
@@ -361,8 +367,23 @@ function takeKeyboard() {
     root.focus({ preventScroll: true });
 }
 
+// A frame has a document of its own, which nobody edits: focus moved into it (a click on the
+// frame, Tab) would take every key typed after it there, where it is lost. The frame is
+// picked as a whole instead, as a click picks any other control, and the page keeps the
+// keyboard.
+function keepKeyboardOutOfFrames() {
+    const active = document.activeElement;
+    if (editor.options.browseMode || !active || !FRAME_TAGS.has(active.tagName) || !active.parentElement)
+        return;
+    editor.setControl(active);
+    focusEditableRoot(active.parentElement);
+    editor.scheduleState();
+}
+
 function installEvents() {
     const changed = () => editor.scheduleState();
+    // The page's window loses the focus to a frame within it as to any other window.
+    window.addEventListener('blur', keepKeyboardOutOfFrames);
     document.addEventListener('selectionchange', changed);
     document.addEventListener('input', (e) => {
         editor.edits++;
@@ -505,10 +526,13 @@ function installEvents() {
 
 // Frames, objects and embeds fetch nothing in the editor; they show as marked boxes. The rule
 // is the editor's own sheet, adopted by the document: it is no part of the page's markup.
+// A box takes no pointer events, so that a click on it reaches this page and picks it (see
+// pressTarget), rather than taking the keyboard into a document of its own.
 function markEmbeddedContent() {
     try {
         const sheet = new CSSStyleSheet();
         sheet.replaceSync('iframe, frame, object, embed { outline: 1px dashed #888 !important; ' +
+                          'pointer-events: none !important; ' +
                           'background: repeating-linear-gradient(45deg, #f2f2f2 0 6px, #e4e4e4 6px 12px) !important; ' +
                           'min-width: 24px; min-height: 24px; }');
         document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];

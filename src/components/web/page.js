@@ -517,7 +517,8 @@ function pasteHtml(html) {
 
 function selectElement(el) {
     editor.setControl(null);
-    if (typeof el.focus === 'function')
+    // A frame would take the keyboard into its own document.
+    if (typeof el.focus === 'function' && !FRAME_TAGS.has(el.tagName))
         el.focus();
     el.scrollIntoView();
     const range = document.createRange();

@@ -18,12 +18,29 @@ function frameRect(el) {
 // What a press at a point of the page is on. An element sent below the text lies under the
 // body and the root, which take the press; the element the user sees there is meant.
 function pressTarget(e) {
+    const frame = frameAt(e.clientX, e.clientY);
+    if (frame)
+        return frame;
     const t = e.target;
     if (t !== document.body && t !== document.documentElement)
         return t;
     const under = document.elementsFromPoint(e.clientX, e.clientY)
         .find((el) => el !== document.body && el !== document.documentElement);
     return under || t;
+}
+
+// Frames take no pointer events in the editor (see markEmbeddedContent): one under a press is
+// found by its box. The last one found is the one drawn over the others.
+function frameAt(x, y) {
+    let found = null;
+    for (const tag of FRAME_TAGS) {
+        for (const frame of document.getElementsByTagName(tag)) {
+            const r = frame.getBoundingClientRect();
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                found = frame;
+        }
+    }
+    return found;
 }
 
 // The innermost absolutely positioned element at or around a node of the body.
