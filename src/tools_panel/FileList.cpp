@@ -5,17 +5,55 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace tesmyr {
 
 namespace {
 
-bool matchesMask(const QString &mask, const QString &name)
+// A pattern's masks, made into expressions once for a whole folder of names: a folder of
+// thousands of files would otherwise make each expression anew for every name.
+class Masks
 {
-    const QRegularExpression expression(
-        QRegularExpression::wildcardToRegularExpression(mask),
-        QRegularExpression::CaseInsensitiveOption);
-    return expression.match(name).hasMatch();
-}
+public:
+    explicit Masks(const QString &pattern)
+    {
+        for (QString mask : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            mask = mask.trimmed();
+            if (mask.isEmpty())
+                continue;
+            m_masks.append({expression(mask), mask.endsWith(QLatin1String(".*"))
+                                                  ? std::optional(expression(mask.chopped(2)))
+                                                  : std::nullopt});
+        }
+    }
+
+    bool match(const QString &name) const
+    {
+        const bool extension = name.contains(QLatin1Char('.'));
+        return std::any_of(m_masks.cbegin(), m_masks.cend(), [&](const Mask &mask) {
+            return mask.whole.match(name).hasMatch() ||
+                   (mask.withoutExtension && !extension && mask.withoutExtension->match(name).hasMatch());
+        });
+    }
+
+private:
+    struct Mask
+    {
+        QRegularExpression whole;
+        // "name.*" also takes a bare "name".
+        std::optional<QRegularExpression> withoutExtension;
+    };
+
+    static QRegularExpression expression(const QString &mask)
+    {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(mask),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }
+
+    QList<Mask> m_masks;
+};
 
 } // namespace
 
@@ -74,20 +112,7 @@ bool FileList::isWildcard(const QString &text)
     return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
 }
 
-bool FileList::matches(const QString &pattern, const QString &name)
-{
-    for (QString mask : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        mask = mask.trimmed();
-        if (mask.isEmpty())
-            continue;
-        if (matchesMask(mask, name))
-            return true;
-        if (mask.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.'))
-            && matchesMask(mask.chopped(2), name))
-            return true;
-    }
-    return false;
-}
+bool FileList::matches(const QString &pattern, const QString &name) { return Masks(pattern).match(name); }
 
 void FileList::refill()
 {
@@ -96,8 +121,9 @@ void FileList::refill()
         return;
     const QStringList names =
         QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const Masks masks(m_pattern);
     for (const QString &name : names)
-        if (matches(m_pattern, name))
+        if (masks.match(name))
             addItem(name);
 }
 
