@@ -682,6 +682,8 @@ private slots:
         QTest::newRow("seed 8: redo of a heading lost its text") << 8u << 150;
         QTest::newRow("seed 14: redo lost a pasted field") << 14u << 150;
         QTest::newRow("seed 18: redo lost an inserted field") << 18u << 150;
+        QTest::newRow("seed 136288826: keys typed after a drop-down list was picked went to the list")
+            << 136288826u << 380;
     }
 
     void fixedSeeds()

@@ -792,7 +792,8 @@ private slots:
     }
 
     // The engine's list command never comes back over a list inside <pre> with spaces between
-    // its items: the list buttons are not offered there, and the page keeps answering.
+    // its items, or over a list with a line break outside its items and more after it: the
+    // list buttons are not offered there, and the page keeps answering.
     void listCommandsLeftOutWhereTheEngineStalls_data()
     {
         QTest::addColumn<QString>("body");
@@ -810,6 +811,11 @@ private slots:
         QTest::newRow("white space kept by a style sheet")
             << "<div><style>ul { white-space: pre }</style><ul> <li>item</li> <li>next</li>Tesmyr</ul></div>" << false
             << false;
+        const QString looseBreak = QStringLiteral("<div><ol>one<br>two</ol><p>after</p></div>");
+        QTest::newRow("a line break between a list's own text") << looseBreak << false << false;
+        QTest::newRow("a caret in that list") << looseBreak << false << true;
+        QTest::newRow("a line break last in a list's own text")
+            << "<div><ol>one<br></ol><p>after</p></div>" << true << false;
     }
 
     void listCommandsLeftOutWhereTheEngineStalls()

@@ -151,39 +151,48 @@ private slots:
         QVERIFY(!m_editor->documentHtml().contains(QStringLiteral("outline")));
     }
 
-    // A frame is a document of its own, which nobody edits: keys typed after it was clicked or
-    // picked from the element tree still go into the page.
-    void keysNeverGoIntoAFrame_data()
+    // Keys typed after a frame was clicked or picked from the element tree go into the page,
+    // not into the frame's own document, which nobody edits.
+    void keysStayOnThePage_data()
     {
         QTest::addColumn<bool>("click");
-        QTest::newRow("clicked") << true;
-        QTest::newRow("picked from the tree") << false;
+        QTest::newRow("frame, clicked") << true;
+        QTest::newRow("frame, picked") << false;
     }
-    void keysNeverGoIntoAFrame()
+    void keysStayOnThePage()
     {
         QFETCH(bool, click);
         // At the page's top left corner, so a click lands in it without asking where it is.
         load(pageHtml(QStringLiteral("<iframe src=\"\" width=\"300\" height=\"150\"></iframe><p>after</p>")));
         m_editor->view()->setFocus();
         settle();
+        const int stalls = m_editor->keyStalls();
         if (click) {
             QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(100, 60));
         } else {
-            QJsonObject frame;
+            QJsonObject picked;
             QList<QJsonObject> open = {m_editor->elementTree()};
-            while (!open.isEmpty() && frame.isEmpty()) {
-                const QJsonObject element = open.takeLast();
-                if (element.value(QStringLiteral("tagName")).toString() == QLatin1String("IFRAME"))
-                    frame = element;
-                for (const QJsonValue &child : element.value(QStringLiteral("children")).toArray())
+            while (!open.isEmpty() && picked.isEmpty()) {
+                const QJsonObject candidate = open.takeLast();
+                if (candidate.value(QStringLiteral("tagName")).toString() == QLatin1String("IFRAME"))
+                    picked = candidate;
+                for (const QJsonValue &child : candidate.value(QStringLiteral("children")).toArray())
                     open << child.toObject();
             }
-            QVERIFY(!frame.isEmpty());
-            QVERIFY(m_editor->selectElement(ElementHandle::of(frame)));
+            QVERIFY(!picked.isEmpty());
+            QVERIFY(m_editor->selectElement(ElementHandle::of(picked)));
         }
         settle();
-        QTest::keyClicks(target(), QStringLiteral("xyz"));
-        QTRY_VERIFY_WITH_TIMEOUT(bodyOf(m_editor->documentHtml()).contains(QStringLiteral("xyz")), 10000);
+        // The selection moves on, as a request moves it; the focus stays where it was put.
+        m_editor->execCommand(C::SelectAll);
+        const qsizetype after = m_editor->selectedText().indexOf(QStringLiteral("after"));
+        QVERIFY(after >= 0);
+        QVERIFY(m_editor->selectText(int(after) + 2, int(after) + 2));
+        settle();
+        QTest::keyClick(target(), Qt::Key_Return);
+        QTest::keyClicks(target(), QStringLiteral("x y"));
+        QTRY_VERIFY_WITH_TIMEOUT(bodyOf(m_editor->documentHtml()).contains(QStringLiteral("x y")), 10000);
+        QCOMPARE(m_editor->keyStalls(), stalls);
     }
 
     // --- Events ---------------------------------------------------------------------------

@@ -150,8 +150,9 @@ function itemsToParagraphs(list, items) {
 
 // Switches the list of the selection off, or runs the engine's list command.
 // The engine's list command never comes back (it keeps the page's process busy for good) over
-// a list whose own text between its items shows as it stands: spaces between the items of a
-// list inside <pre>. The list commands are not offered there.
+// a list whose own text between its items shows as it stands (spaces between the items of a
+// list inside <pre>), and over a list holding a line break outside its items with more
+// outside them after it (<ol>one<br>two</ol>). The list commands are not offered there.
 function listCommandStalls(range) {
     const root = range ? elementOf(range.commonAncestorContainer) : null;
     if (!root)
@@ -173,7 +174,19 @@ function listCommandStalls(range) {
             return false;
         return /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace);
     };
-    const stalls = (list) => looseText(list) && showsSpaces(list);
+    const looseBreak = (list) => {
+        let broken = false;
+        for (let n = list.firstChild; n; n = n.nextSibling) {
+            if (n.nodeName === 'LI')
+                broken = false;
+            else if (n.nodeName === 'BR')
+                broken = true;
+            else if (broken && (n.nodeType === Node.ELEMENT_NODE || (n.nodeType === Node.TEXT_NODE && n.data.trim())))
+                return true;
+        }
+        return false;
+    };
+    const stalls = (list) => looseBreak(list) || (looseText(list) && showsSpaces(list));
     for (let e = root; e; e = e.parentElement)
         if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
             return true;

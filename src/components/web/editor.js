@@ -5,6 +5,8 @@ const CONTROL_TAGS = new Set(['IMG', 'INPUT', 'SELECT', 'TEXTAREA', 'BUTTON', 'H
     'OBJECT', 'EMBED', 'APPLET', 'MARQUEE']);
 // Elements that hold a document of their own.
 const FRAME_TAGS = new Set(['IFRAME', 'FRAME', 'OBJECT', 'EMBED']);
+// Form fields, which take keys as a user of the published page types into them.
+const FIELD_TAGS = new Set(['INPUT', 'SELECT', 'TEXTAREA', 'BUTTON']);
 
 const BORDERS_CSS = `
 table:not([border]), table[border="0"], table:not([border]) > * > tr > td,
@@ -367,13 +369,14 @@ function focusEditableRoot(node) {
     root.focus({ preventScroll: true });
 }
 
-// A frame has a document of its own, which nobody edits: focus moved into it (a click on the
-// frame, Tab) would take every key typed after it there, where it is lost. The frame is
-// picked as a whole instead, as a click picks any other control, and the page keeps the
-// keyboard.
-function keepKeyboardOutOfFrames() {
+// A form field or a frame with the focus (Tab, or a script of ours) would take the keys typed
+// next: a field into its live value, which is no part of the markup and gets lost (or its
+// drop-down list opens), a frame into a document of its own that nobody edits. The element
+// is picked as a whole instead, as a click picks it, and the page keeps the keyboard.
+function keepKeyboardOnThePage() {
     const active = document.activeElement;
-    if (editor.options.browseMode || !active || !FRAME_TAGS.has(active.tagName) || !active.parentElement)
+    if (editor.options.browseMode || !active || !active.parentElement ||
+        (!FIELD_TAGS.has(active.tagName) && !FRAME_TAGS.has(active.tagName)))
         return;
     editor.setControl(active);
     focusEditableRoot(active.parentElement);
@@ -383,7 +386,8 @@ function keepKeyboardOutOfFrames() {
 function installEvents() {
     const changed = () => editor.scheduleState();
     // The page's window loses the focus to a frame within it as to any other window.
-    window.addEventListener('blur', keepKeyboardOutOfFrames);
+    window.addEventListener('blur', keepKeyboardOnThePage);
+    document.addEventListener('focusin', keepKeyboardOnThePage);
     document.addEventListener('selectionchange', changed);
     document.addEventListener('input', (e) => {
         editor.edits++;

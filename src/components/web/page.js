@@ -517,8 +517,9 @@ function pasteHtml(html) {
 
 function selectElement(el) {
     editor.setControl(null);
-    // A frame would take the keyboard into its own document.
-    if (typeof el.focus === 'function' && !FRAME_TAGS.has(el.tagName))
+    // A control or a frame would take the keyboard: a field the keys typed next, a frame
+    // into its own document.
+    if (typeof el.focus === 'function' && !CONTROL_TAGS.has(el.tagName) && !FRAME_TAGS.has(el.tagName))
         el.focus();
     el.scrollIntoView();
     const range = document.createRange();
