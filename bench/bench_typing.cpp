@@ -1,7 +1,7 @@
 // One keystroke in the middle of a 5 MB article: from the key until the page changed and the
 // toolbars were refreshed from the state that came with it; next to it the engine's own
 // handling of the same key in a bare editable web view (until its input event reached us),
-// without any layer of ours.
+// without any layer of ours, and that view again with only the paragraph editable.
 #include "BenchPage.h"
 #include "BenchReport.h"
 #include "BenchTools.h"
@@ -111,9 +111,35 @@ int main(int argc, char **argv)
             pause();
         }
     }
-    std::printf("%s: median %.1f ms, 95th percentile %.1f ms; the engine alone %.1f and %.1f ms (%lld keys)\n",
+    // What bounds the engine: the same key with only the paragraph editable instead of the
+    // whole body. The engine's own work for each key grows with the text of the editable
+    // element around the caret (the body of the whole page, for a page being edited).
+    runScript(bare->page(), QStringLiteral(R"(
+        (() => {
+            const p = document.getElementById('p%1');
+            document.body.contentEditable = 'false';
+            p.contentEditable = 'true';
+            p.focus();
+            getSelection().collapse(p.firstChild, 'Paragraph %1 tells'.length);
+        })())").arg(paragraph));
+    QList<double> paragraphOnly;
+    bare->activateWindow();
+    bare->setFocus();
+    pause();
+    for (int i = 0; i < keys; ++i) {
+        const int before = inputCount(*bare);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(bare->focusProxy(), letter(i));
+        if (!waitUntil([&] { return inputCount(*bare) > before; }, keyTimeoutMs))
+            break;
+        paragraphOnly << timer.nsecsElapsed() / 1e6;
+        pause();
+    }
+    std::printf("%s: median %.1f ms, 95th percentile %.1f ms; the engine alone %.1f and %.1f ms (%lld keys), "
+                "the engine alone with only the paragraph editable %.1f ms\n",
                 qPrintable(what), median(ours), percentile(ours, 0.95), median(engine), percentile(engine, 0.95),
-                static_cast<long long>(ours.size()));
+                static_cast<long long>(ours.size()), paragraphOnly.isEmpty() ? -1.0 : median(paragraphOnly));
     middle.measured(median(ours), median(engine));
     slow.measured(percentile(ours, 0.95), percentile(engine, 0.95));
     return report.exitCode();
