@@ -81,6 +81,24 @@ int main(int argc, char **argv)
             getSelection().collapse(text, 'Paragraph %1 tells'.length);
         })())").arg(paragraph));
 
+    // Each key until the bare view's page took it; false when one never got there.
+    const auto typeIntoBare = [&](QList<double> &times) {
+        bare->activateWindow();
+        bare->setFocus();
+        pause();
+        for (int i = 0; i < keys; ++i) {
+            const int before = inputCount(*bare);
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(bare->focusProxy(), letter(i));
+            if (!waitUntil([&] { return inputCount(*bare) > before; }, keyTimeoutMs))
+                return false;
+            times << timer.nsecsElapsed() / 1e6;
+            pause();
+        }
+        return true;
+    };
+
     QList<double> ours, engine;
     for (int round = 0; round < rounds; ++round) {
         window->activateWindow();
@@ -97,19 +115,8 @@ int main(int argc, char **argv)
             pause();
         }
 
-        bare->activateWindow();
-        bare->setFocus();
-        pause();
-        for (int i = 0; i < keys; ++i) {
-            const int before = inputCount(*bare);
-            QElapsedTimer timer;
-            timer.start();
-            QTest::keyClick(bare->focusProxy(), letter(i));
-            if (!waitUntil([&] { return inputCount(*bare) > before; }, keyTimeoutMs))
-                return failed(QStringLiteral("a key did not change the bare view's page"));
-            engine << timer.nsecsElapsed() / 1e6;
-            pause();
-        }
+        if (!typeIntoBare(engine))
+            return failed(QStringLiteral("a key did not change the bare view's page"));
     }
     // What bounds the engine: the same key with only the paragraph editable instead of the
     // whole body. The engine's own work for each key grows with the text of the editable
@@ -123,19 +130,7 @@ int main(int argc, char **argv)
             getSelection().collapse(p.firstChild, 'Paragraph %1 tells'.length);
         })())").arg(paragraph));
     QList<double> paragraphOnly;
-    bare->activateWindow();
-    bare->setFocus();
-    pause();
-    for (int i = 0; i < keys; ++i) {
-        const int before = inputCount(*bare);
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(bare->focusProxy(), letter(i));
-        if (!waitUntil([&] { return inputCount(*bare) > before; }, keyTimeoutMs))
-            break;
-        paragraphOnly << timer.nsecsElapsed() / 1e6;
-        pause();
-    }
+    typeIntoBare(paragraphOnly);
     std::printf("%s: median %.1f ms, 95th percentile %.1f ms; the engine alone %.1f and %.1f ms (%lld keys), "
                 "the engine alone with only the paragraph editable %.1f ms\n",
                 qPrintable(what), median(ours), percentile(ours, 0.95), median(engine), percentile(engine, 0.95),
