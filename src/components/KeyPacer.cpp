@@ -14,8 +14,7 @@ KeyPacer::KeyPacer(QWidget *view, QObject *parent, int stallMs) : QObject(parent
     connect(&m_stall, &QTimer::timeout, this, [this] {
         if (m_held.empty())
             return;
-        ++m_stalls;
-        m_given = m_taken;
+        fallOutOfStep();
         release(window);
         if (!m_held.empty())
             m_stall.start();
@@ -49,6 +48,12 @@ void KeyPacer::stop()
     m_counting = false;
     m_stall.stop();
     release(int(m_held.size()));
+}
+
+void KeyPacer::fallOutOfStep()
+{
+    ++m_stalls;
+    m_given = m_taken;
 }
 
 void KeyPacer::pageTook(qint64 releases)
@@ -107,9 +112,8 @@ void KeyPacer::drain()
             taken = m_taken;
             idle.restart();
         } else if (idle.elapsed() > m_stall.interval()) {
-            // Out of step: the next request must not wait for the same uncounted key again.
-            ++m_stalls;
-            m_given = m_taken;
+            // The next request must not wait for the same uncounted key again.
+            fallOutOfStep();
             if (m_held.empty())
                 break;
             release(window);

@@ -60,6 +60,9 @@ private:
     // Keys given on and not taken, as far as the counts tell.
     qint64 inFlight() const { return m_given - m_taken; }
     void follow();
+    // The page took nothing for the stall time with keys given on or held: the counts are
+    // taken as out of step and start again from equal.
+    void fallOutOfStep();
     void release(int limit);
     void deliver(QEvent *event);
     // Whether a key press may run one of the window's shortcuts rather than type.

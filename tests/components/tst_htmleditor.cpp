@@ -18,27 +18,6 @@ using namespace tesmyr;
 using namespace tesmyr::test;
 namespace C = tesmyr::EditCommand;
 
-namespace {
-
-// The first element of an element tree, in document order, with this tag or this id.
-QJsonObject findElement(const QJsonObject &node, const QString &tag, const QString &id = QString())
-{
-    bool idMatches = false;
-    for (const QJsonValue &attribute : node.value(QStringLiteral("attributes")).toArray())
-        idMatches = idMatches || (attribute[QStringLiteral("name")] == QStringLiteral("id")
-                                  && attribute[QStringLiteral("value")] == id);
-    if ((tag.isEmpty() || node.value(QStringLiteral("tagName")).toString() == tag) && (id.isEmpty() || idMatches))
-        return node;
-    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
-        const QJsonObject found = findElement(child.toObject(), tag, id);
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
-
-} // namespace
-
 class TestHtmlEditor : public QObject
 {
     Q_OBJECT

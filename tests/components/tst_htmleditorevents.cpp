@@ -170,15 +170,7 @@ private slots:
         if (click) {
             QTest::mouseClick(target(), Qt::LeftButton, {}, QPoint(100, 60));
         } else {
-            QJsonObject picked;
-            QList<QJsonObject> open = {m_editor->elementTree()};
-            while (!open.isEmpty() && picked.isEmpty()) {
-                const QJsonObject candidate = open.takeLast();
-                if (candidate.value(QStringLiteral("tagName")).toString() == QLatin1String("IFRAME"))
-                    picked = candidate;
-                for (const QJsonValue &child : candidate.value(QStringLiteral("children")).toArray())
-                    open << child.toObject();
-            }
+            const QJsonObject picked = findElement(m_editor->elementTree(), QStringLiteral("IFRAME"));
             QVERIFY(!picked.isEmpty());
             QVERIFY(m_editor->selectElement(ElementHandle::of(picked)));
         }
@@ -598,17 +590,7 @@ private slots:
         load(page(QStringLiteral("<form method=\"POST\" action=\"%1\"><input name=\"q\" value=\"v\">%2</form><p>after</p>")
                       .arg(action, picked)));
         QSignalSpy complete(m_editor, &HtmlEditor::documentComplete);
-        QJsonObject chosen;
-        QList<QJsonObject> open = {m_editor->elementTree()};
-        while (!open.isEmpty() && chosen.isEmpty()) {
-            const QJsonObject element = open.takeLast();
-            for (const QJsonValue &attribute : element.value("attributes").toArray())
-                if (attribute.toObject().value("name").toString() == "id" &&
-                    attribute.toObject().value("value").toString() == "picked")
-                    chosen = element;
-            for (const QJsonValue &child : element.value(QStringLiteral("children")).toArray())
-                open << child.toObject();
-        }
+        const QJsonObject chosen = findElement(m_editor->elementTree(), {}, QStringLiteral("picked"));
         QVERIFY(!chosen.isEmpty());
         const QString before = m_editor->documentHtml();
         QVERIFY(m_editor->selectElement(ElementHandle::of(chosen)));

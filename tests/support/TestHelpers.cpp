@@ -1,5 +1,7 @@
 #include "support/TestHelpers.h"
 
+#include <QJsonArray>
+
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "components/HtmlEditor.h"
@@ -114,6 +116,22 @@ QWidget *toolbarButtonWidget(const tesmyr::MainWindow *window, const QString &to
     QAction *action = window->toolbarButton(toolbar, key);
     auto *bar = window->findChild<QToolBar *>(toolbar);
     return action && bar ? bar->widgetForAction(action) : nullptr;
+}
+
+QJsonObject findElement(const QJsonObject &node, const QString &tag, const QString &id)
+{
+    bool idMatches = false;
+    for (const QJsonValue &attribute : node.value(QStringLiteral("attributes")).toArray())
+        idMatches = idMatches || (attribute[QStringLiteral("name")] == QStringLiteral("id")
+                                  && attribute[QStringLiteral("value")] == id);
+    if ((tag.isEmpty() || node.value(QStringLiteral("tagName")).toString() == tag) && (id.isEmpty() || idMatches))
+        return node;
+    for (const QJsonValue &child : node.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject found = findElement(child.toObject(), tag, id);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 QByteArray readFile(const QString &path)

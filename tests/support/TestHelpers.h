@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QRect>
 #include <QString>
@@ -24,6 +25,9 @@ QSettings &settingsStore();
 QString pageHtml(const QString &body, const QString &bodyAttributes = QString());
 // The markup between <body ...> and </body>.
 QString bodyOf(const QString &html);
+// The first element of an element tree, in document order, with this tag or this id (either
+// may be left empty).
+QJsonObject findElement(const QJsonObject &node, const QString &tag, const QString &id = QString());
 
 // Runs `action`, answering the first message box it shows with `button`; gives back
 // "title|text", or an empty text when none came. Waits up to `waitMs` after the action for a
