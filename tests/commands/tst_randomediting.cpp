@@ -684,6 +684,8 @@ private slots:
         QTest::newRow("seed 18: redo lost an inserted field") << 18u << 150;
         QTest::newRow("seed 136288826: keys typed after a drop-down list was picked went to the list")
             << 136288826u << 380;
+        QTest::newRow("seed 141771440: undo put a font face removed by the engine last in its tag")
+            << 141771440u << 340;
     }
 
     void fixedSeeds()

@@ -698,6 +698,45 @@ private slots:
         QCOMPARE(m_editor->queryStatus(C::Redo), int(C::Disabled));
     }
 
+    // An attribute taken out of an element and given back by undo stands where it stood: a
+    // start tag with its attributes in another order is not the markup the user had.
+    void undoPutsRemovedAttributesBackInPlace_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("font face taken off an inner font by the engine's command")
+            << "<p>one <font face=\"Serif\" size=\"1\" color=\"red\">two</font> three</p>" << "font";
+        QTest::newRow("attribute removed from the tag's properties")
+            << "<p id=\"a\" class=\"x\" title=\"t\">one</p>" << "remove class";
+        QTest::newRow("first of three removed, then the next")
+            << "<p id=\"a\" class=\"x\" title=\"t\">one</p>" << "remove id, remove class";
+    }
+
+    void undoPutsRemovedAttributesBackInPlace()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, change);
+        load(pageHtml(body));
+        const QString before = m_editor->documentHtml();
+        const ElementHandle paragraph = ElementHandle::of(findElement(m_editor->elementTree(), QStringLiteral("P")));
+        for (const QString &part : change.split(QStringLiteral(", "))) {
+            if (part == QLatin1String("font")) {
+                QVERIFY(m_editor->selectText(0, 13));
+                m_editor->execCommand(C::SetFontName, C::DontPromptUser, QStringLiteral("Sans"));
+            } else {
+                QVERIFY(m_editor->removeElementAttribute(paragraph, part.section(QLatin1Char(' '), 1)));
+            }
+        }
+        const QString after = m_editor->documentHtml();
+        QVERIFY(after != before);
+        while (m_editor->queryStatus(C::Undo) == int(C::Enabled))
+            m_editor->execCommand(C::Undo);
+        QCOMPARE(m_editor->documentHtml(), before);
+        while (m_editor->queryStatus(C::Redo) == int(C::Enabled))
+            m_editor->execCommand(C::Redo);
+        QCOMPARE(m_editor->documentHtml(), after);
+    }
+
     // The markup a save writes from the changed regions is the page: for edits recorded by the
     // mutation observer and by the formatting walk itself, for undo and redo across a save,
     // and for text left split or emptied by editing.

@@ -2,6 +2,9 @@
 // whose state comes with every push. Each leaves the page changed in one undo step.
 
 function docExec(command, value) {
+    const selection = document.getSelection();
+    if (selection.rangeCount)
+        editor.history.keepPlacesAround(selection.getRangeAt(0));
     return document.execCommand(command, false, value === undefined ? null : value);
 }
 

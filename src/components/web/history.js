@@ -210,6 +210,26 @@ function writeRecordedAttribute(r, value) {
     }
 }
 
+// The names of the attributes of `el` that come after `name`.
+function attributesAfter(el, name) {
+    const names = Array.from(el.attributes, (a) => a.name);
+    const at = names.indexOf(name);
+    return at < 0 ? [] : names.slice(at + 1);
+}
+
+// Moves the attributes named, as far as `el` has them, behind all its others in that order:
+// an attribute put back by setAttribute goes last, and those that stood after it before it
+// was taken out must follow it again.
+function putBehind(el, names) {
+    for (const name of names) {
+        const node = el.getAttributeNode(name);
+        if (node) {
+            el.removeAttributeNode(node);
+            el.setAttributeNode(node);
+        }
+    }
+}
+
 function revertRecord(r, changes) {
     switch (r.type) {
     case 'characterData':
@@ -218,6 +238,8 @@ function revertRecord(r, changes) {
     case 'attributes':
         r.newValue = readAttribute(r);
         writeRecordedAttribute(r, r.oldValue);
+        if (r.followers && r.newValue === null)
+            putBehind(r.target, r.followers);
         break;
     case 'childList':
         removeNodes(r.target, r.addedNodes);
@@ -242,6 +264,80 @@ function replayRecord(r, changes) {
         r.addedHeld = heldOutside(r.target, r.addedNodes);
         insertNodes(r.target, r.addedNodes, r.previousSibling, r.nextSibling);
         break;
+    }
+}
+
+// Where the attributes of elements stood before changes that may take some of them out. A
+// mutation record does not say where a removed attribute was, and undo puts one back last with
+// setAttribute: the start tag would then be written with its attributes in another order than
+// the markup had them. The order kept for an element holds until the next batch of records is
+// collected, which it precedes; a removal among them learns from it which attributes followed
+// the one removed (its `followers`).
+class AttributePlaces {
+    constructor() {
+        this.orders = new Map();
+    }
+
+    keep(el) {
+        if (el.attributes.length > 1 && !this.orders.has(el))
+            this.orders.set(el, Array.from(el.attributes, (a) => a.name));
+    }
+
+    // Keeps the order of every element `range` touches and of those around it, before a
+    // command of the engine's, which works on whole elements around the selection.
+    keepAround(range) {
+        for (let e = elementOf(range.commonAncestorContainer); e; e = e.parentElement)
+            this.keep(e);
+        const root = range.commonAncestorContainer;
+        if (range.collapsed || root.nodeType !== Node.ELEMENT_NODE)
+            return;
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
+        for (let e = walker.nextNode(); e; e = walker.nextNode())
+            if (e.attributes.length > 1 && range.intersectsNode(e))
+                this.keep(e);
+    }
+
+    // Gives each removal among `records` whose element's order is kept the names that followed
+    // the removed attribute; `kept` are the records as the history keeps them.
+    place(records, kept) {
+        if (!this.orders.size)
+            return;
+        // The value each attribute change left: the next change's old value, or the value now.
+        const left = new Array(records.length);
+        const later = new Map();
+        for (let i = records.length - 1; i >= 0; --i) {
+            const r = records[i];
+            if (r.type !== 'attributes' || r.attributeNamespace || !this.orders.has(r.target))
+                continue;
+            const key = r.attributeName;
+            let values = later.get(r.target);
+            if (!values)
+                later.set(r.target, (values = new Map()));
+            left[i] = values.has(key) ? values.get(key) : r.target.getAttribute(key);
+            values.set(key, r.oldValue);
+        }
+        const orders = new Map();
+        for (let i = 0; i < records.length; ++i) {
+            if (left[i] === undefined)
+                continue;
+            const r = records[i];
+            let order = orders.get(r.target);
+            if (!order)
+                orders.set(r.target, (order = this.orders.get(r.target).slice()));
+            const at = order.indexOf(r.attributeName);
+            if (r.oldValue === null) {
+                if (at < 0)
+                    order.push(r.attributeName);
+            } else if (left[i] === null && at >= 0) {
+                if (at + 1 < order.length)
+                    kept[i].followers = order.slice(at + 1);
+                order.splice(at, 1);
+            }
+        }
+    }
+
+    clear() {
+        this.orders.clear();
     }
 }
 
@@ -801,10 +897,12 @@ class ChangeRecorder {
     // Runs `change`, which changes the attribute `name` of `el` (or not).
     attribute(el, name, change) {
         const old = el.getAttribute(name);
+        const followers = old === null ? [] : attributesAfter(el, name);
         change();
-        if (el.isConnected && el.getAttribute(name) !== old)
+        const now = el.getAttribute(name);
+        if (el.isConnected && now !== old)
             this.history.keep({ type: 'attributes', target: el, attributeName: name, attributeNamespace: null,
-                oldValue: old, newValue: null });
+                oldValue: old, newValue: null, followers: now === null && followers.length ? followers : null });
     }
 }
 
@@ -830,6 +928,8 @@ class EditHistory {
         // One more for every change of the content: a new step, more typing, an undo, a redo.
         this.version = 0;
         this.observer = new MutationObserver((records) => this.collect(records));
+        this.observing = false;
+        this.places = new AttributePlaces();
         this.changes = new ChangeTracker();
         this.elements = new ElementWatch();
     }
@@ -837,6 +937,14 @@ class EditHistory {
     start() {
         this.changes.reset(this);
         this.observe();
+        // Our own scripts take attributes out with removeAttribute, in this script world only:
+        // where the attribute stood is kept first (keepPlace).
+        const remove = Element.prototype.removeAttribute;
+        const history = this;
+        Element.prototype.removeAttribute = function (name) {
+            history.keepPlace(this, name);
+            return remove.call(this, name);
+        };
     }
 
     observe() {
@@ -844,6 +952,28 @@ class EditHistory {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,
         });
+        this.observing = true;
+    }
+
+    // Before `name` is taken out of `el`: keeps where the attributes of `el` stand, unless the
+    // one going is last anyway. The changes made before are collected first, so that the order
+    // kept is the one the next record of `el` finds.
+    keepPlace(el, name) {
+        if (!this.observing || el.attributes.length < 2 || !el.isConnected || this.places.orders.has(el))
+            return;
+        const node = el.getAttributeNode(name);
+        if (!node || node === el.attributes[el.attributes.length - 1])
+            return;
+        this.collect(this.observer.takeRecords());
+        this.places.keep(el);
+    }
+
+    // Before a command of the engine's over `range`, which may take attributes out.
+    keepPlacesAround(range) {
+        if (!this.observing)
+            return;
+        this.collect(this.observer.takeRecords());
+        this.places.keepAround(range);
     }
 
     // Runs `fn` with the observer off: what it changes is recorded some other way, or is the
@@ -851,6 +981,8 @@ class EditHistory {
     quietly(fn) {
         this.collect(this.observer.takeRecords());
         this.observer.disconnect();
+        this.observing = false;
+        this.places.clear();
         try {
             return fn();
         } finally {
@@ -893,8 +1025,11 @@ class EditHistory {
             after[i] = later.has(r.target) ? later.get(r.target) : r.target.data;
             later.set(r.target, r.oldValue === null ? '' : r.oldValue);
         }
+        const kept = records.map((r, i) => copyRecord(r, after[i]));
+        this.places.place(records, kept);
+        this.places.clear();
         for (let i = 0; i < records.length; ++i)
-            this.add(copyRecord(records[i], after[i]), records[i]);
+            this.add(kept[i], records[i]);
     }
 
     // Closes the changes made so far into one step. Typing joins the step of earlier typing
