@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -142,13 +143,15 @@ HtmlEditor::HtmlEditor(QWidget *parent) : QWidget(parent)
         emit displayChanged();
     }, Qt::QueuedConnection);
     connect(bridge, &EditorBridge::ready, this, &HtmlEditor::onLayerReady, Qt::QueuedConnection);
+    // A click that a request of ours makes on the page (picking an element clicks it) comes
+    // while that request waits; its handlers ask the page for more, and a request made inside
+    // the wait of another can leave both without their answers for seconds. Mouse
+    // notifications that come meanwhile reach their handlers once the request is done.
     connect(bridge, &EditorBridge::mouseEvent, this, [this](const QString &type, int x, int y) {
-        if (type == QLatin1String("move"))
-            emit mouseMoved(x, y);
-        else if (type == QLatin1String("click"))
-            emit clicked(x, y);
-        else if (type == QLatin1String("up"))
-            emit mouseReleased();
+        if (m_waiting > 0)
+            m_heldMouse.append({type, x, y});
+        else
+            deliverMouse(type, x, y);
     }, Qt::QueuedConnection);
     connect(bridge, &EditorBridge::contextMenuRequested, this, [this](int x, int y) { onContextMenu(x, y); },
             Qt::QueuedConnection);
@@ -522,9 +525,30 @@ void HtmlEditor::send(EditorOperation operation, const QJsonObject &arguments)
     m_layer->send(operation, arguments);
 }
 
+void HtmlEditor::deliverMouse(const QString &type, int x, int y)
+{
+    if (type == QLatin1String("move"))
+        emit mouseMoved(x, y);
+    else if (type == QLatin1String("click"))
+        emit clicked(x, y);
+    else if (type == QLatin1String("up"))
+        emit mouseReleased();
+}
+
 EditorReply HtmlEditor::call(EditorOperation operation, const QJsonObject &arguments, int timeoutMs)
 {
     QPointer<HtmlEditor> self(this);
+    ++m_waiting;
+    const auto done = qScopeGuard([self] {
+        if (!self || --self->m_waiting > 0 || self->m_heldMouse.isEmpty())
+            return;
+        QMetaObject::invokeMethod(self, [self] {
+            while (self && self->m_waiting == 0 && !self->m_heldMouse.isEmpty()) {
+                const auto [type, x, y] = self->m_heldMouse.takeFirst();
+                self->deliverMouse(type, x, y);
+            }
+        }, Qt::QueuedConnection);
+    });
     // What moves the selection or changes the page comes after the keys typed before it, and
     // so does the markup a save takes; other looks at the page, and the recovery copy taken
     // quietly in the background, do not wait for them.

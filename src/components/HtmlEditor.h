@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 #include "components/EditCommand.h"
 #include "components/EditorChannel.h"
 #include "components/EditorState.h"
@@ -259,6 +261,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void deliverMouse(const QString &type, int x, int y);
 
 private:
     EditorReply call(EditorOperation operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
@@ -311,6 +314,10 @@ private:
     QTimer *m_memoryWatch = nullptr;
     // Holds keys while the page is behind with them.
     KeyPacer *m_keys = nullptr;
+    // Requests waiting for their answers, one inside the other.
+    int m_waiting = 0;
+    // Mouse notifications that came while a request waited (type, x, y), for after it.
+    QList<std::tuple<QString, int, int>> m_heldMouse;
     // Counts the page's content changes; the page restarts it with every load.
     qint64 m_contentVersion = 0;
     qint64 m_pageNumber = 0;

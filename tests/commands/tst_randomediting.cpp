@@ -686,6 +686,8 @@ private slots:
             << 136288826u << 380;
         QTest::newRow("seed 141771440: undo put a font face removed by the engine last in its tag")
             << 141771440u << 340;
+        QTest::newRow("seed 145255110: bullets over a selection into a list with text before its item hung the page")
+            << 145255110u << 351;
     }
 
     void fixedSeeds()

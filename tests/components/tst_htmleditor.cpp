@@ -810,8 +810,9 @@ private slots:
     }
 
     // The engine's list command never comes back over a list inside <pre> with spaces between
-    // its items, or over a list with a line break outside its items and more after it: the
-    // list buttons are not offered there, and the page keeps answering.
+    // its items, over a list with a line break outside its items and more after it, or over a
+    // selection reaching into a list with text of its own before an item: the list buttons
+    // are not offered there, and the page keeps answering.
     void listCommandsLeftOutWhereTheEngineStalls_data()
     {
         QTest::addColumn<QString>("body");
@@ -834,6 +835,9 @@ private slots:
         QTest::newRow("a caret in that list") << looseBreak << false << true;
         QTest::newRow("a line break last in a list's own text")
             << "<div><ol>one<br></ol><p>after</p></div>" << true << false;
+        const QString looseBeforeItem = QStringLiteral("<div><ul>one<li>two</li></ul><p>after</p></div>");
+        QTest::newRow("a selection over a list with its own text before an item") << looseBeforeItem << false << false;
+        QTest::newRow("a caret in that text") << looseBeforeItem << true << true;
     }
 
     void listCommandsLeftOutWhereTheEngineStalls()

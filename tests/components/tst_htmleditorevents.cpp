@@ -153,6 +153,32 @@ private slots:
 
     // Keys typed after a frame was clicked or picked from the element tree go into the page,
     // not into the frame's own document, which nobody edits.
+    // The click a picked element gets comes while the pick's request waits for its answer;
+    // its handlers, which ask the page in turn, run once that request is done (asked inside
+    // its wait, both could go without answers for seconds).
+    void clickOfAPickedElementComesAfterThePick()
+    {
+        QString body;
+        for (int i = 0; i < 3000; ++i)
+            body += QStringLiteral("<p>paragraph %1 with <b>some</b> words</p>").arg(i);
+        load(pageHtml(body + QStringLiteral("<p id=\"target\">picked</p>")));
+        const ElementHandle target = ElementHandle::of(findElement(m_editor->elementTree(), {}, QStringLiteral("target")));
+        bool picking = false;
+        int during = 0, after = 0;
+        QString preview;
+        QObject context;
+        connect(m_editor, &HtmlEditor::clicked, &context, [&] {
+            ++(picking ? during : after);
+            preview = m_editor->caretElementHtml(100);
+        });
+        picking = true;
+        QVERIFY(m_editor->selectElement(target));
+        picking = false;
+        QTRY_COMPARE(after, 1);
+        QCOMPARE(during, 0);
+        QCOMPARE(preview, QStringLiteral("<p id=\"target\">picked</p>"));
+    }
+
     void keysStayOnThePage_data()
     {
         QTest::addColumn<bool>("click");

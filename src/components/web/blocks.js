@@ -151,8 +151,10 @@ function itemsToParagraphs(list, items) {
 // Switches the list of the selection off, or runs the engine's list command.
 // The engine's list command never comes back (it keeps the page's process busy for good) over
 // a list whose own text between its items shows as it stands (spaces between the items of a
-// list inside <pre>), and over a list holding a line break outside its items with more
-// outside them after it (<ol>one<br>two</ol>). The list commands are not offered there.
+// list inside <pre>), over a list holding a line break outside its items with more outside
+// them after it (<ol>one<br>two</ol>), and over a selection reaching into a list with content
+// of its own before an item (<ol>one<li>two</li></ol>; a caret there is fine). The list
+// commands are not offered there.
 function listCommandStalls(range) {
     const root = range ? elementOf(range.commonAncestorContainer) : null;
     if (!root)
@@ -186,7 +188,21 @@ function listCommandStalls(range) {
         }
         return false;
     };
-    const stalls = (list) => looseBreak(list) || (looseText(list) && showsSpaces(list));
+    const looseBeforeItem = (list) => {
+        let loose = false;
+        for (let n = list.firstChild; n; n = n.nextSibling) {
+            if (n.nodeName === 'LI') {
+                if (loose)
+                    return true;
+            } else if (n.nodeType === Node.TEXT_NODE ? n.data.trim() !== ''
+                                                       : n.nodeType === Node.ELEMENT_NODE && n.nodeName !== 'UL' && n.nodeName !== 'OL') {
+                loose = true;
+            }
+        }
+        return false;
+    };
+    const stalls = (list) => looseBreak(list) || (looseText(list) && showsSpaces(list)) ||
+        (!range.collapsed && looseBeforeItem(list));
     for (let e = root; e; e = e.parentElement)
         if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
             return true;
