@@ -176,33 +176,29 @@ function listCommandStalls(range) {
             return false;
         return /^(pre|break-spaces)/.test(getComputedStyle(list).whiteSpace);
     };
-    const looseBreak = (list) => {
-        let broken = false;
+    // One walk over the list's own children for both shapes of content outside its items.
+    const looseShape = (list) => {
+        let broken = false, loose = false;
         for (let n = list.firstChild; n; n = n.nextSibling) {
-            if (n.nodeName === 'LI')
-                broken = false;
-            else if (n.nodeName === 'BR')
-                broken = true;
-            else if (broken && (n.nodeType === Node.ELEMENT_NODE || (n.nodeType === Node.TEXT_NODE && n.data.trim())))
-                return true;
-        }
-        return false;
-    };
-    const looseBeforeItem = (list) => {
-        let loose = false;
-        for (let n = list.firstChild; n; n = n.nextSibling) {
-            if (n.nodeName === 'LI') {
-                if (loose)
+            const name = n.nodeName;
+            if (name === 'LI') {
+                if (loose && !range.collapsed)
                     return true;
-            } else if (n.nodeType === Node.TEXT_NODE ? n.data.trim() !== ''
-                                                       : n.nodeType === Node.ELEMENT_NODE && n.nodeName !== 'UL' && n.nodeName !== 'OL') {
-                loose = true;
+                broken = false;
+            } else if (name === 'BR') {
+                broken = loose = true;
+            } else {
+                const element = n.nodeType === Node.ELEMENT_NODE;
+                const text = !element && n.nodeType === Node.TEXT_NODE && /\S/.test(n.data);
+                if (broken && (element || text))
+                    return true;
+                if (text || (element && name !== 'UL' && name !== 'OL'))
+                    loose = true;
             }
         }
         return false;
     };
-    const stalls = (list) => looseBreak(list) || (looseText(list) && showsSpaces(list)) ||
-        (!range.collapsed && looseBeforeItem(list));
+    const stalls = (list) => looseShape(list) || (looseText(list) && showsSpaces(list));
     for (let e = root; e; e = e.parentElement)
         if ((e.tagName === 'UL' || e.tagName === 'OL') && stalls(e))
             return true;

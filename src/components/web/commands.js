@@ -1,9 +1,12 @@
 // The editor's commands, one entry per command of the protocol table, and the page commands
 // whose state comes with every push. Each leaves the page changed in one undo step.
 
+// The engine's commands that leave the page as it is.
+const LOOKING_COMMANDS = new Set(['selectAll', 'copy']);
+
 function docExec(command, value) {
     const selection = document.getSelection();
-    if (selection.rangeCount)
+    if (selection.rangeCount && !LOOKING_COMMANDS.has(command))
         editor.history.keepPlacesAround(selection.getRangeAt(0));
     return document.execCommand(command, false, value === undefined ? null : value);
 }

@@ -283,8 +283,9 @@ class AttributePlaces {
             this.orders.set(el, Array.from(el.attributes, (a) => a.name));
     }
 
-    // Keeps the order of every element `range` touches and of those around it, before a
-    // command of the engine's, which works on whole elements around the selection.
+    // Keeps the order of every element in and around `range`, before a command of the
+    // engine's, which works on whole elements around the selection. (Asking each element
+    // whether the range touches it would cost more than keeping a few it does not.)
     keepAround(range) {
         for (let e = elementOf(range.commonAncestorContainer); e; e = e.parentElement)
             this.keep(e);
@@ -293,8 +294,7 @@ class AttributePlaces {
             return;
         const walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
         for (let e = walker.nextNode(); e; e = walker.nextNode())
-            if (e.attributes.length > 1 && range.intersectsNode(e))
-                this.keep(e);
+            this.keep(e);
     }
 
     // Gives each removal among `records` whose element's order is kept the names that followed
