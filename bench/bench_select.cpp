@@ -182,6 +182,17 @@ int main(int argc, char **argv)
         return failFrom({&selectAll, &bold, &undo, &redo, &recorded}, QStringLiteral("the bare view did not load the page"));
     CommandTimer command(window.get(), editor);
 
+    // What bounds Select All: the engine's own selection of every node of the page, timed
+    // inside a page that is only shown (no editing, no state, no channel).
+    QList<double> shownSelecting;
+    for (int i = 0; i < runs; ++i)
+        shownSelecting << runScript(bare->page(), QStringLiteral(R"(
+            (() => {
+                getSelection().collapse(document.body, 0);
+                const start = performance.now();
+                getSelection().selectAllChildren(document.body);
+                return performance.now() - start;
+            })())")).toDouble();
     // The editor's page is editable, and the engine's selection of an editable page costs
     // far more than of a page only shown; the baseline is editable too.
     runScript(bare->page(), QStringLiteral("document.designMode = 'on'; document.body.offsetHeight"));
@@ -202,8 +213,8 @@ int main(int argc, char **argv)
     }
     runScript(bare->page(), QStringLiteral("document.designMode = 'off'; document.body.offsetHeight"));
     std::printf("5 MB page: Select All with the toolbar refresh %.0f ms, the engine's own in an editable page "
-                "%.0f ms (medians of %d)\n",
-                median(selecting), median(bareSelecting), runs);
+                "%.0f ms; the engine's selection alone in a page only shown %.0f ms (medians of %d)\n",
+                median(selecting), median(bareSelecting), median(shownSelecting), runs);
     selectAll.measured(median(selecting), median(bareSelecting));
     mixed.verdict(mixedStatus == C::Ninched, QStringLiteral("Bold status %1 instead of mixed").arg(mixedStatus));
 
