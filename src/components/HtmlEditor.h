@@ -261,9 +261,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void deliverMouse(const QString &type, int x, int y);
 
 private:
+    void deliverMouse(const QString &type, int x, int y);
     EditorReply call(EditorOperation operation, const QJsonObject &arguments = {}, int timeoutMs = 10000);
     // Whether the layer carried the operation out and answered true; a failure has been
     // reported by then, not just taken for a `false`.

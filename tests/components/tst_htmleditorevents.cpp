@@ -151,8 +151,6 @@ private slots:
         QVERIFY(!m_editor->documentHtml().contains(QStringLiteral("outline")));
     }
 
-    // Keys typed after a frame was clicked or picked from the element tree go into the page,
-    // not into the frame's own document, which nobody edits.
     // The click a picked element gets comes while the pick's request waits for its answer;
     // its handlers, which ask the page in turn, run once that request is done (asked inside
     // its wait, both could go without answers for seconds).
@@ -179,6 +177,8 @@ private slots:
         QCOMPARE(preview, QStringLiteral("<p id=\"target\">picked</p>"));
     }
 
+    // Keys typed after a frame was clicked or picked from the element tree go into the page,
+    // not into the frame's own document, which nobody edits.
     void keysStayOnThePage_data()
     {
         QTest::addColumn<bool>("click");

@@ -210,9 +210,14 @@ function writeRecordedAttribute(r, value) {
     }
 }
 
+// The names of the attributes of `el`, in the order its start tag has them.
+function attributeNames(el) {
+    return Array.from(el.attributes, (a) => a.name);
+}
+
 // The names of the attributes of `el` that come after `name`.
 function attributesAfter(el, name) {
-    const names = Array.from(el.attributes, (a) => a.name);
+    const names = attributeNames(el);
     const at = names.indexOf(name);
     return at < 0 ? [] : names.slice(at + 1);
 }
@@ -228,6 +233,29 @@ function putBehind(el, names) {
             el.setAttributeNode(node);
         }
     }
+}
+
+// What each change of a batch of records left: the next change's old value of the same text
+// or attribute, or for its last change in the batch its value now (null: no attribute).
+function valuesLeft(records) {
+    const left = new Array(records.length);
+    const texts = new Map();
+    const attributes = new Map();
+    for (let i = records.length - 1; i >= 0; --i) {
+        const r = records[i];
+        if (r.type === 'characterData') {
+            left[i] = texts.has(r.target) ? texts.get(r.target) : r.target.data;
+            texts.set(r.target, r.oldValue === null ? '' : r.oldValue);
+        } else if (r.type === 'attributes' && !r.attributeNamespace) {
+            let values = attributes.get(r.target);
+            if (!values)
+                attributes.set(r.target, (values = new Map()));
+            const name = r.attributeName;
+            left[i] = values.has(name) ? values.get(name) : r.target.getAttribute(name);
+            values.set(name, r.oldValue);
+        }
+    }
+    return left;
 }
 
 function revertRecord(r, changes) {
@@ -278,9 +306,13 @@ class AttributePlaces {
         this.orders = new Map();
     }
 
+    holds(el) {
+        return this.orders.has(el);
+    }
+
     keep(el) {
         if (el.attributes.length > 1 && !this.orders.has(el))
-            this.orders.set(el, Array.from(el.attributes, (a) => a.name));
+            this.orders.set(el, attributeNames(el));
     }
 
     // Keeps the order of every element in and around `range`, before a command of the
@@ -298,29 +330,16 @@ class AttributePlaces {
     }
 
     // Gives each removal among `records` whose element's order is kept the names that followed
-    // the removed attribute; `kept` are the records as the history keeps them.
-    place(records, kept) {
+    // the removed attribute; `kept` are the records as the history keeps them, `left` what
+    // each change left (valuesLeft).
+    place(records, kept, left) {
         if (!this.orders.size)
             return;
-        // The value each attribute change left: the next change's old value, or the value now.
-        const left = new Array(records.length);
-        const later = new Map();
-        for (let i = records.length - 1; i >= 0; --i) {
+        const orders = new Map();
+        for (let i = 0; i < records.length; ++i) {
             const r = records[i];
             if (r.type !== 'attributes' || r.attributeNamespace || !this.orders.has(r.target))
                 continue;
-            const key = r.attributeName;
-            let values = later.get(r.target);
-            if (!values)
-                later.set(r.target, (values = new Map()));
-            left[i] = values.has(key) ? values.get(key) : r.target.getAttribute(key);
-            values.set(key, r.oldValue);
-        }
-        const orders = new Map();
-        for (let i = 0; i < records.length; ++i) {
-            if (left[i] === undefined)
-                continue;
-            const r = records[i];
             let order = orders.get(r.target);
             if (!order)
                 orders.set(r.target, (order = this.orders.get(r.target).slice()));
@@ -959,7 +978,7 @@ class EditHistory {
     // one going is last anyway. The changes made before are collected first, so that the order
     // kept is the one the next record of `el` finds.
     keepPlace(el, name) {
-        if (!this.observing || el.attributes.length < 2 || !el.isConnected || this.places.orders.has(el))
+        if (!this.observing || el.attributes.length < 2 || !el.isConnected || this.places.holds(el))
             return;
         const node = el.getAttributeNode(name);
         if (!node || node === el.attributes[el.attributes.length - 1])
@@ -1014,19 +1033,9 @@ class EditHistory {
         if (!records.length)
             return;
         this.changes.beforeBatch(records);
-        // A text change's result is the next change's old text, or for the last change of a
-        // node in this batch its text now.
-        const after = new Array(records.length);
-        const later = new Map();
-        for (let i = records.length - 1; i >= 0; --i) {
-            const r = records[i];
-            if (r.type !== 'characterData')
-                continue;
-            after[i] = later.has(r.target) ? later.get(r.target) : r.target.data;
-            later.set(r.target, r.oldValue === null ? '' : r.oldValue);
-        }
-        const kept = records.map((r, i) => copyRecord(r, after[i]));
-        this.places.place(records, kept);
+        const left = valuesLeft(records);
+        const kept = records.map((r, i) => copyRecord(r, left[i]));
+        this.places.place(records, kept, left);
         this.places.clear();
         for (let i = 0; i < records.length; ++i)
             this.add(kept[i], records[i]);
